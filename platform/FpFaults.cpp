@@ -1,0 +1,27 @@
+#include "platform/FpFaults.h"
+
+#include <cfenv>
+
+#include "platform/RunFault.h"
+
+
+namespace varnel {
+
+namespace {
+constexpr int kFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
+}
+
+void ClearFpFaults() noexcept { std::feclearexcept(kFaultFlags); }
+
+bool FpFaultRaised() noexcept { return std::fetestexcept(kFaultFlags) != 0; }
+
+void CheckFpFaults(std::string_view where) {
+    const int raised = std::fetestexcept(kFaultFlags);
+    if (raised == 0) { return; }
+    std::feclearexcept(kFaultFlags);
+    if (raised & FE_DIVBYZERO) { throw RunFault::DivisionByZero(where); }
+    if (raised & FE_INVALID) { throw RunFault::InvalidOperation(where); }
+    throw RunFault::FpOverflow(where);
+}
+
+}  // namespace varnel

@@ -1,0 +1,30 @@
+#pragma once
+// What the element design phases get from the run: the model, the analysis results provider and
+// the run's progress points. The phases never see the window itself.
+#include <string>
+
+namespace varnel {
+
+class DesignModel;
+class AnalysisResultsProvider;
+
+class ProgressPoints {
+public:
+    virtual ~ProgressPoints() = default;
+    // The progress counter (for example "3/120"); shown only while the window is loaded.
+    virtual void SetCounter(const std::string& text) = 0;
+    // Pumps window messages once, then waits while suspended. Ends the run (throws) when the
+    // window is no longer loaded.
+    virtual void PumpThenWait() = 0;
+    // Waits while suspended, without the first pump. Ends the run (throws) when the window is no
+    // longer loaded.
+    virtual void WaitWhileSuspended() = 0;
+};
+
+struct DesignRun {
+    DesignModel& Model;
+    AnalysisResultsProvider& Provider;
+    ProgressPoints& Progress;
+};
+
+}  // namespace varnel

@@ -1,0 +1,134 @@
+#pragma once
+// The design engine's public class: nineteen methods, each returning a one-byte error flag
+// (0 success, 1 failure) and never letting an exception out. All objects created on one thread
+// share that thread's design model.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnel {
+
+class DesignModel;
+struct Platform;
+
+class clsDesignACI02 {
+public:
+    clsDesignACI02();
+
+    // Run control
+    uint8_t RunDesign();
+    uint8_t ResetDesign();
+    uint8_t DesignDone(uint8_t& bt_DesignDoneFlag);
+
+    // Model input
+    uint8_t SetUnits(uint8_t bt_units);
+    uint8_t SetNumberOfNodes(int32_t l_NumNodes);
+    uint8_t SetNumberOfPlateElements(int32_t l_NumElements);
+    uint8_t SetPlateElementProperties(int32_t l_ElementNumber, float f_Thickness, float f_fc, float f_fy, float f_Es,
+                                      float f_MinRatioOfRFT, float f_MaxRatioOfRFT, float f_MinRatioOfRFT_v,
+                                      float f_MaxRatioOfRFT_v, uint8_t bt_NumCurtains, float f_CoverToRFT_X,
+                                      float f_CoverToRFT_Y);
+    uint8_t SetNumberOfStiffenerElements(int32_t l_NumElements);
+    uint8_t SetStiffenerElementProperties(int32_t l_ElementNumber, uint8_t bt_SectionType,
+                                          uint8_t bt_SectionProjection, float f_SectionWidth, float f_sectionHeight,
+                                          float f_LeftFlangeWidth, float f_LeftFlangeThickness,
+                                          float f_RightFlangeWidth, float f_RightFlangeThickness, float f_fc,
+                                          float f_density, float f_fy, float f_Es, float f_MinRatioOfRFT,
+                                          float f_MaxRatioOfRFT, uint8_t bt_RFTType, float f_Cover_Z, float f_Cover_Y,
+                                          float f_Cover_Z_st, float f_Cover_Y_st, uint8_t bt_DesignAsColumn);
+    uint8_t SetNumberOfLoadCombinations(int32_t l_NumLoadCombos);
+    uint8_t SetComboType(int16_t i_LoadCombo, uint8_t bt_ComboType);
+
+    // Envelope queries
+    uint8_t Get_Envelope_Displacement(int32_t l_NodeNumber, float& f_Dx_Negative, int16_t& i_Dx_Neg_combo,
+                                      float& f_Dx_Positive, int16_t& i_Dx_Pos_combo, float& f_Dy_Negative,
+                                      int16_t& i_Dy_Neg_combo, float& f_Dy_Positive, int16_t& i_Dy_Pos_combo,
+                                      float& f_Dz_Negative, int16_t& i_Dz_Neg_combo, float& f_Dz_Positive,
+                                      int16_t& i_Dz_Pos_combo);
+    uint8_t Get_Envelope_PlateFlexureRFT(int32_t l_ElementNumber, uint8_t& bt_NumCurtains, float& f_AreaOfSteel_x,
+                                         float& f_RatioOfSteel_x, int16_t& i_DesignComboIndex_x, float& f_Mu_x,
+                                         float& f_Pu_x, uint8_t& bt_DsignStatus_x, float& f_AreaOfSteel_y,
+                                         float& f_RatioOfSteel_y, int16_t& i_DesignComboIndex_y, float& f_Mu_y,
+                                         float& f_Pu_y, uint8_t& bt_DsignStatus_y);
+    uint8_t Get_Envelope_StiffernerFlexureRFT(int32_t l_ElementNumber, float& f_As, float& f_RatioOfSteel,
+                                              int16_t& i_DesignComboIndex, float& f_Muy, float& f_Muz, float& f_Pu,
+                                              uint8_t& bt_DesignStatus);
+    uint8_t Get_Envelope_StiffernerShearRFT(int32_t l_ElementNumber, float& f_AvOverS_y,
+                                            int16_t& i_DesignComboIndex_y, float& f_Pu_y, float& f_Vu_y,
+                                            float& f_Tu_y, float& f_Spacing_y, float& f_AvOverS_z,
+                                            int16_t& i_DesignComboIndex_z, float& f_Pu_z, float& f_Vu_z,
+                                            float& f_Tu_z, float& f_Spacing_z, uint8_t& bt_DsignStatus);
+    uint8_t Get_Envelope_StiffernerTorsionRFT(int32_t l_ElementNumber, float& f_AtOverS, float& f_Al,
+                                              int16_t& i_DesignComboIndex, float& f_Pu, float& f_Vu, float& f_Tu,
+                                              float& f_Spacing, uint8_t& bt_ShearDirection,
+                                              uint8_t& bt_DsignStatus);
+    uint8_t Get_Envelope_StiffernerRFTSummary(int32_t l_ElementNumber, float& f_As, float& f_Al,
+                                              float& f_AvOverS_y, float& f_AvOverS_z, float& f_AtOverS,
+                                              float& f_ShearSpacing, uint8_t& bt_DesignStatus_flex,
+                                              uint8_t& bt_DesignStatus_Shear);
+
+    // Results file
+    uint8_t ReadResults(std::string& sFilepath, int32_t lOffset);
+    uint8_t SaveResults(std::string& sFilepath, int32_t& lOffset);
+
+private:
+    DesignModel& model_;
+    Platform& platform_;
+};
+
+inline constexpr std::string_view kProgId = "VarnelDesignACI02.clsDesignACI02";
+inline constexpr std::string_view kClassId = "{35A2DB75-5A50-41FD-8476-6D7F65584795}";
+inline constexpr std::string_view kInterfaceId = "{CA49E1C8-9DF1-4ADF-A0D0-E61BF207D020}";
+inline constexpr std::string_view kTypeLibraryId = "{409C3AC7-DEC9-4888-9ED7-220D594C248F}";
+
+// Creates the class by its ProgID or its class id (braces and case do not matter); null otherwise.
+[[nodiscard]] std::unique_ptr<clsDesignACI02> CreateObject(std::string_view progIdOrClassId);
+
+struct DispatchEntry {
+    std::string_view Name;
+    int32_t DispId;
+};
+
+// Dispatch ids from 0x60030000 upward, in method order.
+inline constexpr std::array<DispatchEntry, 19> kDispatchTable{{
+    {"RunDesign", 0x60030000},
+    {"ResetDesign", 0x60030001},
+    {"DesignDone", 0x60030002},
+    {"SetUnits", 0x60030003},
+    {"SetNumberOfNodes", 0x60030004},
+    {"SetNumberOfPlateElements", 0x60030005},
+    {"SetPlateElementProperties", 0x60030006},
+    {"SetNumberOfStiffenerElements", 0x60030007},
+    {"SetStiffenerElementProperties", 0x60030008},
+    {"SetNumberOfLoadCombinations", 0x60030009},
+    {"SetComboType", 0x6003000A},
+    {"Get_Envelope_Displacement", 0x6003000B},
+    {"Get_Envelope_PlateFlexureRFT", 0x6003000C},
+    {"Get_Envelope_StiffernerFlexureRFT", 0x6003000D},
+    {"Get_Envelope_StiffernerShearRFT", 0x6003000E},
+    {"Get_Envelope_StiffernerTorsionRFT", 0x6003000F},
+    {"Get_Envelope_StiffernerRFTSummary", 0x60030010},
+    {"ReadResults", 0x60030011},
+    {"SaveResults", 0x60030012},
+}};
+
+// Case-insensitive, as dispatch names are.
+[[nodiscard]] std::optional<int32_t> DispIdOfName(std::string_view name);
+
+// The nine names of the design status enumeration, by value 0..8.
+inline constexpr std::array<std::string_view, 9> kDesignStatusNames{
+    "DESIGN_PASS",
+    "Pass_UseTies",
+    "Fail_MustUseTwoCurtains",
+    "Fail_RequiredRFTExceedMaximum",
+    "Fail_RFTOutOfSection",
+    "Fail_CoverTooLarge",
+    "Fail_MinRFTExceedMaximum",
+    "Fail_ShearStreessExceedMaximum_y",
+    "Fail_ShearStreessExceedMaximum_z",
+};
+
+}  // namespace varnel

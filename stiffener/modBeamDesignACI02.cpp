@@ -1,0 +1,9 @@
+#include "stiffener/modBeamDesignACI02.h"
+
+#include "run/RunServices.h"
+
+namespace varnel {
+
+void StiffenerDesign(DesignRun& /*run*/) {}
+
+}  // namespace varnel
