@@ -10,11 +10,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "run/UnitsAndConstants.h"
 #include "service/Column.h"
 
 namespace varnel {
 
 struct StiffenerSectionContext {
+    // Design constants of the run, copied in by the driver at the start of the stiffener phase.
+    DesignConstants K;
+
     // Core fields, filled by the driver.
     double SectionHeight = 0;
     double SectionWidth = 0;
