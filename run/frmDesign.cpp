@@ -1,6 +1,7 @@
 #include "run/frmDesign.h"
 
 #include <cfenv>
+#include <stdexcept>
 
 #include "run/modDesign.h"
 #include "service/modGlobal.h"
@@ -42,7 +43,9 @@ WindowSpec frmDesign::Layout() {
 
 frmDesign::frmDesign() : frmDesign(ThisThreadToolkit()) {}
 
-frmDesign::frmDesign(WindowToolkit& toolkit) : toolkit_(toolkit), window_(toolkit_.CreateWindow(Layout(), *this)) {}
+frmDesign::frmDesign(WindowToolkit& toolkit) : toolkit_(toolkit), window_(toolkit_.CreateWindow(Layout(), *this)) {
+    if (!window_) { throw std::runtime_error("the window toolkit created no progress window"); }
+}
 
 frmDesign::~frmDesign() = default;
 
