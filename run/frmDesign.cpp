@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <stdexcept>
 
+#include "platform/Platform.h"
 #include "run/modDesign.h"
 #include "service/modGlobal.h"
 
@@ -41,7 +42,10 @@ WindowSpec frmDesign::Layout() {
     return spec;
 }
 
-frmDesign::frmDesign() : frmDesign(ThisThreadToolkit()) {}
+frmDesign::frmDesign() : frmDesign(ThisThreadToolkit()) {
+    // The host may replace the platform's toolkit; this window keeps using the one it was made by.
+    keepToolkit_ = ThisThreadPlatform().Windows;
+}
 
 frmDesign::frmDesign(WindowToolkit& toolkit) : toolkit_(toolkit), window_(toolkit_.CreateWindow(Layout(), *this)) {
     if (!window_) {

@@ -63,6 +63,7 @@ class frmDesign : public WindowEvents, public std::enable_shared_from_this<frmDe
     void OnClick(const std::string& control) override;
     void OnUnload() override { Form_Unload(); }
 
+    std::shared_ptr<WindowToolkit> keepToolkit_;
     WindowToolkit& toolkit_;
     std::unique_ptr<Window> window_;
     uint8_t activated_ = 0;  // the run starts on the first activation only
