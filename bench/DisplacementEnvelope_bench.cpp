@@ -42,9 +42,7 @@ void BM_DisplacementEnvelopeRun(benchmark::State& state) {
     }
     uint8_t done = 0;
     design.DesignDone(done);
-    if (done != 1) {
-        state.SkipWithError("the run did not complete");
-    }
+    if (done != 1) { state.SkipWithError("the run did not complete"); }
     state.SetItemsProcessed(state.iterations() * nodes * combos);
     platform.Windows = nullptr;
     platform.Providers = ProviderRegistry{};

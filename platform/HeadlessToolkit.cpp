@@ -10,9 +10,7 @@ UserAction UserAction::PressAt(int pump, std::string control) {
     return UserAction{pump, Kind::Press, std::move(control), {}};
 }
 
-UserAction UserAction::CloseAt(int pump) {
-    return UserAction{pump, Kind::Close, {}, {}};
-}
+UserAction UserAction::CloseAt(int pump) { return UserAction{pump, Kind::Close, {}, {}}; }
 
 UserAction UserAction::CallAt(int pump, std::function<void()> hook) {
     return UserAction{pump, Kind::Call, {}, std::move(hook)};
@@ -30,7 +28,7 @@ struct HeadlessToolkit::Session {
 };
 
 class HeadlessToolkit::HeadlessWindow : public StoredWindow {
-   public:
+public:
     HeadlessWindow(HeadlessToolkit& toolkit, const WindowSpec& spec, WindowEvents& events,
                    std::shared_ptr<HeadlessWindowRecord> record)
         : StoredWindow(spec, events), toolkit_(toolkit), record_(std::move(record)) {
@@ -53,16 +51,12 @@ class HeadlessToolkit::HeadlessWindow : public StoredWindow {
         } guard{toolkit_, *this};
         LoadAndActivate();
         toolkit_.sessions_.back()->Modal = true;
-        while (Loaded()) {
-            toolkit_.PumpMessages();
-        }
+        while (Loaded()) { toolkit_.PumpMessages(); }
     }
 
     bool PressButton(const std::string& control) {
         record_->Log.push_back("press " + control);
-        if (Press(control)) {
-            return true;
-        }
+        if (Press(control)) { return true; }
         record_->Log.push_back("ignored " + control);
         return false;
     }
@@ -70,16 +64,14 @@ class HeadlessToolkit::HeadlessWindow : public StoredWindow {
     // The first enabled button showing this caption, or null.
     const ControlSpec* EnabledButtonCaptioned(const std::string& caption) const {
         for (const auto& c : Spec().Controls) {
-            if (c.Kind == ControlKind::Button && Enabled(c.Name) && Caption(c.Name) == caption) {
-                return &c;
-            }
+            if (c.Kind == ControlKind::Button && Enabled(c.Name) && Caption(c.Name) == caption) { return &c; }
         }
         return nullptr;
     }
 
     void Log(std::string line) { record_->Log.push_back(std::move(line)); }
 
-   protected:
+protected:
     void CaptionChanged(std::string_view control, const std::string& text) override {
         std::string name(control);
         record_->Log.push_back(name + "=" + text);
@@ -102,7 +94,7 @@ class HeadlessToolkit::HeadlessWindow : public StoredWindow {
     }
     void Activating() override { record_->Log.push_back("activate"); }
 
-   private:
+private:
     HeadlessToolkit& toolkit_;
     std::shared_ptr<HeadlessWindowRecord> record_;
 };
@@ -118,18 +110,14 @@ void HeadlessToolkit::Script(std::vector<UserAction> actions) {
 }
 
 const HeadlessWindowRecord& HeadlessToolkit::Last() const {
-    if (records_.empty()) {
-        throw std::logic_error("no window was shown");
-    }
+    if (records_.empty()) { throw std::logic_error("no window was shown"); }
     return *records_.back();
 }
 
 std::unique_ptr<Window> HeadlessToolkit::CreateWindow(const WindowSpec& spec, WindowEvents& events) {
     auto record = std::make_shared<HeadlessWindowRecord>();
     records_.push_back(record);
-    if (options_.MaxRecords != 0 && records_.size() > options_.MaxRecords) {
-        records_.pop_front();
-    }
+    if (options_.MaxRecords != 0 && records_.size() > options_.MaxRecords) { records_.pop_front(); }
     return std::make_unique<HeadlessWindow>(*this, spec, events, std::move(record));
 }
 
@@ -147,9 +135,7 @@ void HeadlessToolkit::Begin(HeadlessWindow& window, std::shared_ptr<HeadlessWind
 void HeadlessToolkit::End(HeadlessWindow& window) {
     auto it = std::find_if(sessions_.begin(), sessions_.end(),
                            [&](const std::unique_ptr<Session>& s) { return s->Window == &window; });
-    if (it != sessions_.end()) {
-        sessions_.erase(it);
-    }
+    if (it != sessions_.end()) { sessions_.erase(it); }
 }
 
 void HeadlessToolkit::ApplyEndBehaviour(HeadlessWindow& window, HeadlessOptions::EndAction action) {
@@ -166,9 +152,7 @@ void HeadlessToolkit::ApplyEndBehaviour(HeadlessWindow& window, HeadlessOptions:
 }
 
 void HeadlessToolkit::PumpMessages() {
-    if (sessions_.empty()) {
-        return;
-    }
+    if (sessions_.empty()) { return; }
     // Held by pointer: handlers run from here may pump again (and show windows of their own).
     Session* s = sessions_.back().get();
     HeadlessWindow& window = *s->Window;
@@ -190,9 +174,7 @@ void HeadlessToolkit::PumpMessages() {
                 break;
             case UserAction::Kind::Call:
                 window.Log("call");
-                if (action.Hook) {
-                    action.Hook();
-                }
+                if (action.Hook) { action.Hook(); }
                 break;
         }
     }
@@ -212,9 +194,7 @@ void HeadlessToolkit::PumpMessages() {
         window.Log("pump limit");
         window.Unload();
     }
-    if (OnPump) {
-        OnPump(pump);
-    }
+    if (OnPump) { OnPump(pump); }
 }
 
 }  // namespace varnel

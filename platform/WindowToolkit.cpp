@@ -9,9 +9,7 @@ namespace varnel {
 
 StoredWindow::StoredWindow(const WindowSpec& spec, WindowEvents& events) : spec_(spec), events_(events) {
     states_[spec_.Name] = State{spec_.Caption, true};
-    for (const auto& c : spec_.Controls) {
-        states_[c.Name] = State{c.Caption, true};
-    }
+    for (const auto& c : spec_.Controls) { states_[c.Name] = State{c.Caption, true}; }
     bounds_ = TwipsRect{0, 0, spec_.ClientWidth, spec_.ClientHeight};
 }
 
@@ -29,9 +27,7 @@ const StoredWindow::State& StoredWindow::StateOf(std::string_view control) const
 
 const ControlSpec* StoredWindow::Control(std::string_view name) const {
     for (const auto& c : spec_.Controls) {
-        if (c.Name == name) {
-            return &c;
-        }
+        if (c.Name == name) { return &c; }
     }
     return nullptr;
 }
@@ -41,18 +37,14 @@ void StoredWindow::SetCaption(std::string_view control, const std::string& text)
     CaptionChanged(control, text);
 }
 
-std::string StoredWindow::Caption(std::string_view control) const {
-    return StateOf(control).Caption;
-}
+std::string StoredWindow::Caption(std::string_view control) const { return StateOf(control).Caption; }
 
 void StoredWindow::SetEnabled(std::string_view control, bool enabled) {
     StateOf(control).Enabled = enabled;
     EnabledChanged(control, enabled);
 }
 
-bool StoredWindow::Enabled(std::string_view control) const {
-    return StateOf(control).Enabled;
-}
+bool StoredWindow::Enabled(std::string_view control) const { return StateOf(control).Enabled; }
 
 void StoredWindow::Move(int left, int top) {
     bounds_.Left = left;
@@ -72,17 +64,13 @@ void StoredWindow::LoadAndActivate() {
 
 bool StoredWindow::Press(std::string_view control) {
     const ControlSpec* c = Control(control);
-    if (!loaded_ || c == nullptr || c->Kind != ControlKind::Button || !StateOf(control).Enabled) {
-        return false;
-    }
+    if (!loaded_ || c == nullptr || c->Kind != ControlKind::Button || !StateOf(control).Enabled) { return false; }
     events_.OnClick(c->Name);
     return true;
 }
 
 void StoredWindow::Unload() {
-    if (!loaded_) {
-        return;
-    }
+    if (!loaded_) { return; }
     loaded_ = false;
     LoadedChanged(false);
     // Last: the owner may release this window from its handler.
@@ -91,9 +79,7 @@ void StoredWindow::Unload() {
 
 WindowToolkit& ThisThreadToolkit() {
     auto& platform = ThisThreadPlatform();
-    if (platform.Windows) {
-        return *platform.Windows;
-    }
+    if (platform.Windows) { return *platform.Windows; }
     // A host without a screen: keep only the last window's record, so long sessions stay small.
     thread_local HeadlessToolkit fallback{[] {
         HeadlessOptions options;

@@ -25,8 +25,8 @@ enum class ControlKind { Frame, Label, Button };
 struct ControlSpec {
     std::string Name;
     ControlKind Kind = ControlKind::Label;
-    std::string Caption;  // a '&' marks the access key of a button
-    TwipsRect Bounds;     // relative to Container
+    std::string Caption;    // a '&' marks the access key of a button
+    TwipsRect Bounds;       // relative to Container
     int TabIndex = 0;
     std::string Container;  // empty: the window's client area
 };
@@ -44,7 +44,7 @@ struct WindowSpec {
 
 // What a window reports to its owner.
 class WindowEvents {
-   public:
+public:
     virtual ~WindowEvents() = default;
     virtual void OnLoad() = 0;
     virtual void OnActivate() = 0;
@@ -56,7 +56,7 @@ class WindowEvents {
 };
 
 class Window {
-   public:
+public:
     virtual ~Window() = default;
 
     // Caption of a button, label or frame, or of the window itself (by the window's name).
@@ -79,7 +79,7 @@ class Window {
 };
 
 class WindowToolkit {
-   public:
+public:
     virtual ~WindowToolkit() = default;
 
     [[nodiscard]] virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& spec, WindowEvents& events) = 0;
@@ -92,7 +92,7 @@ class WindowToolkit {
 // A window that keeps its own state (captions, enabled states, bounds, loaded), for toolkits that
 // only need to draw it and feed it input. The hooks are called after every change.
 class StoredWindow : public Window {
-   public:
+public:
     StoredWindow(const WindowSpec& spec, WindowEvents& events);
 
     void SetCaption(std::string_view control, const std::string& text) override;
@@ -107,7 +107,7 @@ class StoredWindow : public Window {
     [[nodiscard]] const WindowSpec& Spec() const noexcept { return spec_; }
     [[nodiscard]] const ControlSpec* Control(std::string_view name) const;
 
-   protected:
+protected:
     // Marks the window loaded and raises OnLoad, then (while still loaded) OnActivate.
     void LoadAndActivate();
     // A press from the user: raised as OnClick only while loaded and for an enabled button.
@@ -122,7 +122,7 @@ class StoredWindow : public Window {
 
     WindowEvents& Events() noexcept { return events_; }
 
-   private:
+private:
     struct State {
         std::string Caption;
         bool Enabled = true;

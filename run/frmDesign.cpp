@@ -48,9 +48,7 @@ frmDesign::frmDesign() : frmDesign(ThisThreadToolkit()) {
 }
 
 frmDesign::frmDesign(WindowToolkit& toolkit) : toolkit_(toolkit), window_(toolkit_.CreateWindow(Layout(), *this)) {
-    if (!window_) {
-        throw std::runtime_error("the window toolkit created no progress window");
-    }
+    if (!window_) { throw std::runtime_error("the window toolkit created no progress window"); }
 }
 
 frmDesign::~frmDesign() = default;
@@ -62,13 +60,9 @@ void frmDesign::Show() {
     window_->ShowModal();
 }
 
-void frmDesign::Unload() {
-    window_->Unload();
-}
+void frmDesign::Unload() { window_->Unload(); }
 
-bool frmDesign::Loaded() const {
-    return window_->Loaded();
-}
+bool frmDesign::Loaded() const { return window_->Loaded(); }
 
 void frmDesign::Form_Load() {
     DesignModel& model = ThisThreadModel();
@@ -84,14 +78,10 @@ void frmDesign::Form_Load() {
 }
 
 void frmDesign::Form_Activate() {
-    if (activated_ != 0) {
-        return;
-    }
+    if (activated_ != 0) { return; }
     activated_ = 1;
     Attempt([&] {
-        if (WallDesign() == 0 && Loaded()) {
-            ThisThreadModel().DesignDoneFlag = 1;
-        }
+        if (WallDesign() == 0 && Loaded()) { ThisThreadModel().DesignDoneFlag = 1; }
     });
 }
 
@@ -124,9 +114,7 @@ void frmDesign::Form_Unload() {
     Attempt([&] { model.ProgressWindowLoaded = 0; });
     // The next RunDesign creates a new window.
     Attempt([&] {
-        if (model.ProgressWindow.get() == this) {
-            model.ProgressWindow.reset();
-        }
+        if (model.ProgressWindow.get() == this) { model.ProgressWindow.reset(); }
     });
 }
 

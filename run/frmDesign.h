@@ -11,10 +11,10 @@
 namespace varnel {
 
 class frmDesign : public WindowEvents, public std::enable_shared_from_this<frmDesign> {
-   public:
+public:
     // A handle on one control of the window, by name.
     class ControlRef {
-       public:
+    public:
         ControlRef(frmDesign& form, const char* name) : form_(form), name_(name) {}
         [[nodiscard]] std::string Caption() const { return form_.window_->Caption(name_); }
         void SetCaption(const std::string& text) { form_.window_->SetCaption(name_, text); }
@@ -22,7 +22,7 @@ class frmDesign : public WindowEvents, public std::enable_shared_from_this<frmDe
         void SetEnabled(bool enabled) { form_.window_->SetEnabled(name_, enabled); }
         [[nodiscard]] const char* Name() const noexcept { return name_; }
 
-       private:
+    private:
         frmDesign& form_;
         const char* name_;
     };
@@ -57,7 +57,7 @@ class frmDesign : public WindowEvents, public std::enable_shared_from_this<frmDe
     void Command2_Click();
     void Form_Unload();
 
-   private:
+private:
     void OnLoad() override { Form_Load(); }
     void OnActivate() override { Form_Activate(); }
     void OnClick(const std::string& control) override;

@@ -3,11 +3,11 @@
 #include <new>
 #include <string>
 
-#include "plate/modPlateDesignACI02.h"
 #include "platform/FpFaults.h"
 #include "platform/Platform.h"
 #include "platform/RunFault.h"
 #include "platform/numbers.h"
+#include "plate/modPlateDesignACI02.h"
 #include "run/AnalysisResultsProvider.h"
 #include "run/frmDesign.h"
 #include "service/modGlobal.h"
@@ -23,15 +23,11 @@ frmDesign* LoadedWindow(DesignModel& model) {
 }
 
 void SetStatus(DesignModel& model, const std::string& text) {
-    if (frmDesign* w = LoadedWindow(model)) {
-        w->lblStatus.SetCaption(text);
-    }
+    if (frmDesign* w = LoadedWindow(model)) { w->lblStatus.SetCaption(text); }
 }
 
 void SetCounterText(DesignModel& model, const std::string& text) {
-    if (frmDesign* w = LoadedWindow(model)) {
-        w->lblCounter.SetCaption(text);
-    }
+    if (frmDesign* w = LoadedWindow(model)) { w->lblCounter.SetCaption(text); }
 }
 
 void ShowMessage(const std::string& text) noexcept {
@@ -49,15 +45,9 @@ void ReportFailure(DesignModel& model, int code, const std::string& description,
         ShowMessage("Error # " + std::to_string(code) + " " + description + " " + component);
     }
     try {
-        if (frmDesign* w = LoadedWindow(model)) {
-            w->Command1.SetEnabled(false);
-        }
-        if (frmDesign* w = LoadedWindow(model)) {
-            w->Command1.SetCaption("Close");
-        }
-        if (frmDesign* w = LoadedWindow(model)) {
-            w->Command2.SetEnabled(true);
-        }
+        if (frmDesign* w = LoadedWindow(model)) { w->Command1.SetEnabled(false); }
+        if (frmDesign* w = LoadedWindow(model)) { w->Command1.SetCaption("Close"); }
+        if (frmDesign* w = LoadedWindow(model)) { w->Command2.SetEnabled(true); }
     } catch (...) {
     }
 }
@@ -77,33 +67,23 @@ void WaitForUser(DesignModel& model, bool pumpFirst) {
     // A fault of the work since the last point ends the run here, before the pump can run
     // anything else.
     CheckFpFaults("progress point");
-    if (pumpFirst) {
-        PumpMessages();
-    }
-    while (model.SuspendFlag == 1 && model.ProgressWindowLoaded != 0) {
-        PumpMessages();
-    }
+    if (pumpFirst) { PumpMessages(); }
+    while (model.SuspendFlag == 1 && model.ProgressWindowLoaded != 0) { PumpMessages(); }
     if (model.ProgressWindowLoaded == 0) {
         model.PhaseMessage.clear();
         throw RunFault::Raised("the progress window was closed");
     }
 }
 
-void WaitWhileSuspended() {
-    WaitForUser(ThisThreadModel(), true);
-}
+void WaitWhileSuspended() { WaitForUser(ThisThreadModel(), true); }
 
-void RunProgress::SetCounter(const std::string& text) {
-    SetCounterText(model_, text);
-}
+void RunProgress::SetCounter(const std::string& text) { SetCounterText(model_, text); }
 
 void ComputeDisplacementEnvelope(DesignRun& run) {
     DesignModel& model = run.Model;
     const int numNodes = model.NumNodes;
     const int numCombos = model.NumLoadCombos;
-    if (numNodes < 1) {
-        throw RunFault::Subscript("NodeDisplacementEnvelope", numNodes, 0);
-    }
+    if (numNodes < 1) { throw RunFault::Subscript("NodeDisplacementEnvelope", numNodes, 0); }
     model.RedimNodeEnvelope(numNodes);
 
     const auto& comboType = model.LoadCombination.ComboType;
@@ -144,9 +124,7 @@ void ComputeDisplacementEnvelope(DesignRun& run) {
         e.Dy_Neg_combo(n) = firstService, e.Dz_Pos_combo(n) = firstService, e.Dz_Neg_combo(n) = firstService;
 
         for (int c = firstService; c <= numCombos; ++c) {
-            if (comboType(c) != 0) {
-                continue;
-            }
+            if (comboType(c) != 0) { continue; }
             const int16_t k = ToInt16(c, "load combination");
             float d[6] = {0, 0, 0, 0, 0, 0};
             if (run.Provider.GetNodeDisplacements(n, k, d[0], d[1], d[2], d[3], d[4], d[5]) != 0) {
@@ -170,9 +148,7 @@ uint8_t WallDesign() {
         PumpMessages();
 
         model.PhaseMessage = kDisplacementPhase;
-        if (!model.ResultsProvider) {
-            throw RunFault::InvalidOperation("no analysis results provider");
-        }
+        if (!model.ResultsProvider) { throw RunFault::InvalidOperation("no analysis results provider"); }
         RunProgress progress(model);
         DesignRun run{model, *model.ResultsProvider, progress};
         ComputeDisplacementEnvelope(run);
@@ -201,12 +177,8 @@ uint8_t WallDesign() {
         SetStatus(model, "finish");
         SetCounterText(model, " ");
         PumpMessages();
-        if (frmDesign* w = LoadedWindow(model)) {
-            w->Command1.SetCaption("&Close");
-        }
-        if (frmDesign* w = LoadedWindow(model)) {
-            w->Command2.SetEnabled(true);
-        }
+        if (frmDesign* w = LoadedWindow(model)) { w->Command1.SetCaption("&Close"); }
+        if (frmDesign* w = LoadedWindow(model)) { w->Command2.SetEnabled(true); }
         CloseHeldFiles();
         result = 0;
     } catch (const RunFault& fault) {

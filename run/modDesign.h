@@ -20,13 +20,13 @@ void WaitForUser(DesignModel& model, bool pumpFirst);
 
 // The run's progress points as the element phases see them.
 class RunProgress : public ProgressPoints {
-   public:
+public:
     explicit RunProgress(DesignModel& model) : model_(model) {}
     void SetCounter(const std::string& text) override;
     void PumpThenWait() override { WaitForUser(model_, true); }
     void WaitWhileSuspended() override { WaitForUser(model_, false); }
 
-   private:
+private:
     DesignModel& model_;
 };
 

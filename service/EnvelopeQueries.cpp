@@ -12,23 +12,20 @@ namespace {
 
 constexpr const char* kDisplacementNotDone = "clsWallDesign::Get_Envelope_Displacement: Design is not done";
 
-bool OutOfRange(int32_t number, int16_t count) {
-    return number > count || number < 1;
-}
+bool OutOfRange(int32_t number, int16_t count) { return number > count || number < 1; }
 
 }  // namespace
 
-uint8_t clsDesignACI02::Get_Envelope_Displacement(int32_t l_NodeNumber, float& f_Dx_Negative, int16_t& i_Dx_Neg_combo,
-                                                  float& f_Dx_Positive, int16_t& i_Dx_Pos_combo, float& f_Dy_Negative,
+uint8_t clsDesignACI02::Get_Envelope_Displacement(int32_t l_NodeNumber, float& f_Dx_Negative,
+                                                  int16_t& i_Dx_Neg_combo, float& f_Dx_Positive,
+                                                  int16_t& i_Dx_Pos_combo, float& f_Dy_Negative,
                                                   int16_t& i_Dy_Neg_combo, float& f_Dy_Positive,
                                                   int16_t& i_Dy_Pos_combo, float& f_Dz_Negative,
                                                   int16_t& i_Dz_Neg_combo, float& f_Dz_Positive,
                                                   int16_t& i_Dz_Pos_combo) {
     MethodFrame frame(*platform_.Messages, "clsWallDesign::Get_Envelope_Displacement: Unexpected error");
     return frame.Run([&] {
-        if (model_.DesignDoneFlag == 0) {
-            return frame.Reject(kDisplacementNotDone);
-        }
+        if (model_.DesignDoneFlag == 0) { return frame.Reject(kDisplacementNotDone); }
         if (OutOfRange(l_NodeNumber, model_.NumNodes)) {
             return frame.Reject("clsWallDesign::Get_Envelope_Displacement: Node number is out of range");
         }
@@ -59,9 +56,7 @@ uint8_t clsDesignACI02::Get_Envelope_PlateFlexureRFT(int32_t l_ElementNumber, ui
     MethodFrame frame(*platform_.Messages, "clsWallDesign::Get_Envelope_PlateFlexureRFT: Unexpected error");
     return frame.Run([&] {
         // The bare text, unlike the other queries.
-        if (model_.DesignDoneFlag == 0) {
-            return frame.Reject("Design is not done");
-        }
+        if (model_.DesignDoneFlag == 0) { return frame.Reject("Design is not done"); }
         if (OutOfRange(l_ElementNumber, model_.NumPlateElements)) {
             return frame.Reject("clsWallDesign::Get_Envelope_PlateFlexureRFT: element number is out of range");
         }
@@ -84,14 +79,13 @@ uint8_t clsDesignACI02::Get_Envelope_PlateFlexureRFT(int32_t l_ElementNumber, ui
     });
 }
 
-uint8_t clsDesignACI02::Get_Envelope_StiffernerFlexureRFT(int32_t l_ElementNumber, float& f_As, float& f_RatioOfSteel,
-                                                          int16_t& i_DesignComboIndex, float& f_Muy, float& f_Muz,
-                                                          float& f_Pu, uint8_t& bt_DesignStatus) {
+uint8_t clsDesignACI02::Get_Envelope_StiffernerFlexureRFT(int32_t l_ElementNumber, float& f_As,
+                                                          float& f_RatioOfSteel, int16_t& i_DesignComboIndex,
+                                                          float& f_Muy, float& f_Muz, float& f_Pu,
+                                                          uint8_t& bt_DesignStatus) {
     MethodFrame frame(*platform_.Messages, "clsWallDesign::Get_Envelope_StiffernerFlexureRFT: Unexpected error");
     return frame.Run([&] {
-        if (model_.DesignDoneFlag == 0) {
-            return frame.Reject(kDisplacementNotDone);
-        }
+        if (model_.DesignDoneFlag == 0) { return frame.Reject(kDisplacementNotDone); }
         if (OutOfRange(l_ElementNumber, model_.NumStiffenerElements)) {
             return frame.Reject("clsWallDesign::Get_Envelope_StiffernerFlexureRFT: element number is out of range");
         }
@@ -115,9 +109,7 @@ uint8_t clsDesignACI02::Get_Envelope_StiffernerShearRFT(int32_t l_ElementNumber,
                                                         float& f_Tu_z, float& f_Spacing_z, uint8_t& bt_DsignStatus) {
     MethodFrame frame(*platform_.Messages, "clsWallDesign::Get_Envelope_StiffernerShearRFT: Unexpected error");
     return frame.Run([&] {
-        if (model_.DesignDoneFlag == 0) {
-            return frame.Reject(kDisplacementNotDone);
-        }
+        if (model_.DesignDoneFlag == 0) { return frame.Reject(kDisplacementNotDone); }
         if (OutOfRange(l_ElementNumber, model_.NumStiffenerElements)) {
             return frame.Reject("clsWallDesign::Get_Envelope_StiffernerShearRFT: element number is out of range");
         }
@@ -146,9 +138,7 @@ uint8_t clsDesignACI02::Get_Envelope_StiffernerTorsionRFT(int32_t l_ElementNumbe
                                                           uint8_t& bt_DsignStatus) {
     MethodFrame frame(*platform_.Messages, "clsWallDesign::Get_Envelope_StiffernerTorsionRFT: Unexpected error");
     return frame.Run([&] {
-        if (model_.DesignDoneFlag == 0) {
-            return frame.Reject(kDisplacementNotDone);
-        }
+        if (model_.DesignDoneFlag == 0) { return frame.Reject(kDisplacementNotDone); }
         if (OutOfRange(l_ElementNumber, model_.NumStiffenerElements)) {
             return frame.Reject("clsWallDesign::Get_Envelope_StiffernerTorsionRFT: element number is out of range");
         }
@@ -173,9 +163,7 @@ uint8_t clsDesignACI02::Get_Envelope_StiffernerRFTSummary(int32_t l_ElementNumbe
                                                           uint8_t& bt_DesignStatus_Shear) {
     MethodFrame frame(*platform_.Messages, "clsWallDesign::Get_Envelope_StiffernerRFTSummary: Unexpected error");
     return frame.Run([&] {
-        if (model_.DesignDoneFlag == 0) {
-            return frame.Reject(kDisplacementNotDone);
-        }
+        if (model_.DesignDoneFlag == 0) { return frame.Reject(kDisplacementNotDone); }
         if (OutOfRange(l_ElementNumber, model_.NumStiffenerElements)) {
             return frame.Reject("clsWallDesign::Get_Envelope_StiffernerRFTSummary: element number is out of range");
         }
@@ -192,9 +180,7 @@ uint8_t clsDesignACI02::Get_Envelope_StiffernerRFTSummary(int32_t l_ElementNumbe
         // the stored double, the comparisons with s as single.
         float s = RoundToSingle(r.Spacing_y(i));
         for (const double t : {r.Spacing_z(i), r.Spacing_t(i)}) {
-            if (t > 0 && (s < 0 || BelowAsSingle(t, s))) {
-                s = RoundToSingle(t);
-            }
+            if (t > 0 && (s < 0 || BelowAsSingle(t, s))) { s = RoundToSingle(t); }
         }
         f_ShearSpacing = s;
 

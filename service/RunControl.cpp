@@ -25,9 +25,7 @@ uint8_t clsDesignACI02::RunDesign() {
             providerFailed = true;
             return true;
         }
-        if (available == 0) {
-            return frame.Reject("Analysis results are not available");
-        }
+        if (available == 0) { return frame.Reject("Analysis results are not available"); }
         // Already loaded: a run is in progress on this thread and the host called again from it.
         if (model_.ProgressWindowLoaded == 0) {
             std::shared_ptr<frmDesign> window = model_.ProgressWindow;
@@ -40,9 +38,7 @@ uint8_t clsDesignACI02::RunDesign() {
                 window->Show();
             } catch (...) {
                 // Whatever failed, the window must not stay loaded: it would block every later run.
-                if (window->Loaded()) {
-                    window->Unload();
-                }
+                if (window->Loaded()) { window->Unload(); }
                 throw;
             }
         }

@@ -13,7 +13,7 @@ namespace {
 // A two-button window whose owner reacts like a small dialog: "Go" turns into "&Close" and
 // disables itself when pressed with a caption of "Fail"; "&Close" and "&Cancel" unload.
 class Dialog : public WindowEvents {
-   public:
+public:
     explicit Dialog(HeadlessToolkit& toolkit) : toolkit_(toolkit) {
         WindowSpec spec;
         spec.Name = "dlg";
@@ -42,12 +42,8 @@ class Dialog : public WindowEvents {
     void OnClick(const std::string& control) override {
         events.push_back("click " + control);
         const std::string caption = window->Caption(control);
-        if (caption == "&Close" || caption == "&Cancel") {
-            window->Unload();
-        }
-        if (caption == "&Continue") {
-            window->SetCaption(control, "&Pause");
-        }
+        if (caption == "&Close" || caption == "&Cancel") { window->Unload(); }
+        if (caption == "&Continue") { window->SetCaption(control, "&Pause"); }
     }
     void OnUnload() override { events.push_back("unload"); }
 
@@ -57,7 +53,7 @@ class Dialog : public WindowEvents {
     std::vector<std::string> events;
     std::unique_ptr<Window> window;
 
-   private:
+private:
     HeadlessToolkit& toolkit_;
 };
 
@@ -109,7 +105,6 @@ struct EndCase {
 
 TEST(HeadlessToolkit, EndsAWindowLeftOpenByItsEndBehaviour) {
     using A = HeadlessOptions::EndAction;
-    // clang-format off
     const std::vector<EndCase> cases = {
         {"finished: presses &Close", "&Close", true, A::PressClose, A::PressCancel,
          {"load", "activate", "click Ok", "unload"}},
@@ -122,7 +117,6 @@ TEST(HeadlessToolkit, EndsAWindowLeftOpenByItsEndBehaviour) {
         {"failed, told to close the frame", "Close", false, A::PressClose, A::CloseWindow,
          {"load", "activate", "unload"}},
     };
-    // clang-format on
     for (const auto& c : cases) {
         HeadlessOptions options;
         options.WhenFinished = c.whenFinished;
@@ -193,7 +187,9 @@ TEST(HeadlessToolkit, RecordsCaptionsEnabledStatesAndBounds) {
     HeadlessOptions options;
     options.MaxRecords = 1;
     HeadlessToolkit toolkit(options);
-    { Dialog older(toolkit); }
+    {
+        Dialog older(toolkit);
+    }
     Dialog dialog(toolkit);
     dialog.window->Move(10, 20);
     dialog.window->SetEnabled("No", false);

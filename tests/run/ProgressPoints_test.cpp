@@ -15,13 +15,11 @@ namespace {
 
 // Pumps that only count, and let the case act as the user would at pump n.
 class CountingToolkit : public WindowToolkit {
-   public:
+public:
     std::unique_ptr<Window> CreateWindow(const WindowSpec&, WindowEvents&) override { return nullptr; }
     void PumpMessages() override {
         ++pumps;
-        if (atPump) {
-            atPump(pumps);
-        }
+        if (atPump) { atPump(pumps); }
     }
     int ScreenWidth() const override { return 0; }
     int ScreenHeight() const override { return 0; }
@@ -41,7 +39,6 @@ struct WaitCase {
     int pumps;
 };
 
-// clang-format off
 constexpr WaitCase kWaitCases[] = {
     {"running: one pump", true, true, false, 0, 0, false, 1},
     {"running, no first pump: none", false, true, false, 0, 0, false, 0},
@@ -52,7 +49,6 @@ constexpr WaitCase kWaitCases[] = {
     {"window already gone: pumps once, then ends", true, false, false, 0, 0, true, 1},
     {"window gone while suspended: does not wait", false, false, true, 0, 0, true, 0},
 };
-// clang-format on
 
 TEST(ProgressPoint, WaitsWhileSuspendedAndEndsWhenTheWindowIsGone) {
     for (const auto& c : kWaitCases) {
@@ -64,12 +60,8 @@ TEST(ProgressPoint, WaitsWhileSuspendedAndEndsWhenTheWindowIsGone) {
         model.SuspendFlag = c.suspended ? 1 : 0;
         model.PhaseMessage = "phase text";
         toolkit->atPump = [&](int pump) {
-            if (pump == c.resumeAt) {
-                model.SuspendFlag = 0;
-            }
-            if (pump == c.closeAt) {
-                model.ProgressWindowLoaded = 0;
-            }
+            if (pump == c.resumeAt) { model.SuspendFlag = 0; }
+            if (pump == c.closeAt) { model.ProgressWindowLoaded = 0; }
         };
         RunProgress progress(model);
         bool ended = false;

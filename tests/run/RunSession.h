@@ -11,7 +11,7 @@
 namespace varnel::testing {
 
 class RunSession : public EngineTest {
-   protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         UseToolkit({});
@@ -25,9 +25,7 @@ class RunSession : public EngineTest {
     // comboTypes: 0 service, 1 ultimate, per combination from 1. A node count of 0 is not sent.
     void SendModel(int nodes, const std::vector<uint8_t>& comboTypes) {
         ASSERT_EQ(design->SetUnits(0), 0);
-        if (nodes > 0) {
-            ASSERT_EQ(design->SetNumberOfNodes(nodes), 0);
-        }
+        if (nodes > 0) { ASSERT_EQ(design->SetNumberOfNodes(nodes), 0); }
         if (!comboTypes.empty()) {
             ASSERT_EQ(design->SetNumberOfLoadCombinations(static_cast<int32_t>(comboTypes.size())), 0);
         }
@@ -52,9 +50,7 @@ class RunSession : public EngineTest {
     void ExpectWindowGone(const std::string& what) {
         EXPECT_EQ(Model().ProgressWindowLoaded, 0) << what;
         EXPECT_EQ(Model().ProgressWindow, nullptr) << what;
-        if (!toolkit->Records().empty()) {
-            EXPECT_FALSE(Window().Loaded) << what;
-        }
+        if (!toolkit->Records().empty()) { EXPECT_FALSE(Window().Loaded) << what; }
     }
 
     std::shared_ptr<HeadlessToolkit> toolkit;

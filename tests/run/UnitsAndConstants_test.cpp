@@ -1,8 +1,7 @@
-#include "run/UnitsAndConstants.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/numbers.h"
+#include "run/UnitsAndConstants.h"
 
 namespace varnel {
 namespace {
@@ -77,9 +76,7 @@ constexpr Beta1Case kBeta1Cases[] = {
 TEST(Beta1, FollowsTheStressBlockRule) {
     DesignConstants k;
     InitDesignConstants(k);
-    for (const auto& c : kBeta1Cases) {
-        EXPECT_FLOAT_EQ(RoundToSingle(Beta1For(c.fcPsi, k)), c.beta1) << c.what;
-    }
+    for (const auto& c : kBeta1Cases) { EXPECT_FLOAT_EQ(RoundToSingle(Beta1For(c.fcPsi, k)), c.beta1) << c.what; }
     EXPECT_EQ(Beta1For(3000, k), static_cast<double>(0.85f)) << "the cap is the single constant";
     EXPECT_EQ(Beta1For(9000, k), static_cast<double>(0.65f));
     // With the single-precision constants the raw value at 8000 psi lies a hair above 0.65f, so it
@@ -104,11 +101,9 @@ struct DensityCase {
 TEST(LightweightFactor, SelectsByUnitWeight) {
     DesignConstants k;
     InitDesignConstants(k);
-    const DensityCase cases[] = {{150, 1.0f},     {135, 1.0f},  {134.99, 0.85f}, {120, 0.85f},
+    const DensityCase cases[] = {{150, 1.0f}, {135, 1.0f}, {134.99, 0.85f}, {120, 0.85f},
                                  {115.01, 0.85f}, {115, 0.75f}, {0, 0.75f}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(LightweightFactor(c.w, k), static_cast<double>(c.factor)) << c.w;
-    }
+    for (const auto& c : cases) { EXPECT_EQ(LightweightFactor(c.w, k), static_cast<double>(c.factor)) << c.w; }
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ struct SessionCase {
 
 // Pumps of a run with n nodes: 1 at load, 2 before the displacement envelope, 3 .. n+2 at the
 // nodes, n+3 at "finish"; later ones are the modal loop's.
-// clang-format off
 std::vector<SessionCase> SessionCases() {
     const auto press = UserAction::PressAt;
     const auto close = UserAction::CloseAt;
@@ -81,7 +80,6 @@ std::vector<SessionCase> SessionCases() {
          " displacement envelope", {""}, 0},
     };
 }
-// clang-format on
 
 class WallDesignSessions : public RunSession {};
 
@@ -166,9 +164,7 @@ TEST_F(WallDesignSessions, SecondRunDesignFromInsideARunDoesNothing) {
     SendModel(2, {0});
     std::vector<uint8_t> inner;
     toolkit->OnPump = [&](int pump) {
-        if (pump == 3 || pump == 5) {
-            inner.push_back(design->RunDesign());
-        }
+        if (pump == 3 || pump == 5) { inner.push_back(design->RunDesign()); }
     };
     EXPECT_EQ(design->RunDesign(), 0);
     EXPECT_EQ(inner, (std::vector<uint8_t>{0, 0}));
@@ -193,14 +189,12 @@ TEST_F(WallDesignSessions, RunWithoutFreshInputsFailsOnTheReleasedColumns) {
 
 // A provider whose displacements come out of a faulty computation.
 class FaultyProvider : public InMemoryProvider {
-   public:
+public:
     uint8_t GetNodeDisplacements(int32_t node, int16_t combination, float& Dx, float& Dy, float& Dz, float& Rx,
                                  float& Ry, float& Rz) override {
         const uint8_t r = InMemoryProvider::GetNodeDisplacements(node, combination, Dx, Dy, Dz, Rx, Ry, Rz);
         volatile double zero = 0.0;
-        if (node == FaultAtNode) {
-            Dx = static_cast<float>(zero / zero);
-        }
+        if (node == FaultAtNode) { Dx = static_cast<float>(zero / zero); }
         return r;
     }
     int FaultAtNode = 1;
@@ -219,8 +213,7 @@ TEST_F(WallDesignSessions, FloatingPointFaultEndsTheRunAtTheNextCheck) {
             design->DesignDone(flag);
         };
         EXPECT_EQ(design->RunDesign(), 0) << nodes;
-        EXPECT_EQ(Messages(),
-                  (Texts{kDisplacementPhase, "Error # 5 Invalid procedure call or argument VarnelDesignACI02"}))
+        EXPECT_EQ(Messages(), (Texts{kDisplacementPhase, "Error # 5 Invalid procedure call or argument VarnelDesignACI02"}))
             << nodes;
         EXPECT_EQ(faulty->NodeCalls, 1) << nodes;
         EXPECT_EQ(Done(), 0) << nodes;

@@ -74,16 +74,14 @@ std::vector<Query> AllQueries() {
 
 // A model as a run leaves it: two of everything, results dimensioned, inputs released.
 class EnvelopeQueries : public EngineTest {
-   protected:
+protected:
     void MarkDesigned(int count) {
         auto& m = Model();
         m.NumNodes = static_cast<int16_t>(count);
         m.NumPlateElements = static_cast<int16_t>(count);
         m.NumStiffenerElements = static_cast<int16_t>(count);
         m.RedimPlateElements(count);
-        for (int i = 1; i <= count; ++i) {
-            m.PlateElement.NumCurtains(i) = 2;
-        }
+        for (int i = 1; i <= count; ++i) { m.PlateElement.NumCurtains(i) = 2; }
         m.ReleaseModelInputs();
         m.RedimNodeEnvelope(count);
         m.RedimPlateResults(count);
@@ -214,11 +212,12 @@ TEST_F(EnvelopeQueries, StiffenerQueriesCopyTheirFields) {
     float v[10] = {};
     int16_t cyz[2] = {};
     uint8_t shearStatus = 0;
-    ASSERT_EQ(design->Get_Envelope_StiffernerShearRFT(e, v[0], cyz[0], v[1], v[2], v[3], v[4], v[5], cyz[1], v[6], v[7],
-                                                      v[8], v[9], shearStatus),
+    ASSERT_EQ(design->Get_Envelope_StiffernerShearRFT(e, v[0], cyz[0], v[1], v[2], v[3], v[4], v[5], cyz[1], v[6],
+                                                      v[7], v[8], v[9], shearStatus),
               0);
     // Out order: Av/s, combination, Pu, Vu, Tu, spacing.
-    EXPECT_EQ(std::vector<float>(v, v + 10), (std::vector<float>{0.01f, 1, 2, 3, 8, 0.02f, 4, 5, 6, 9}));
+    EXPECT_EQ(std::vector<float>(v, v + 10),
+              (std::vector<float>{0.01f, 1, 2, 3, 8, 0.02f, 4, 5, 6, 9}));
     EXPECT_EQ(cyz[0], 6);
     EXPECT_EQ(cyz[1], 7);
     EXPECT_EQ(shearStatus, 8);
@@ -258,7 +257,6 @@ struct SpacingCase {
     float governing;
 };
 
-// clang-format off
 constexpr SpacingCase kSpacingCases[] = {
     {"no y spacing: the smaller positive of z and t", -1, 8, 6, 6},
     {"z of 0 and no t: y stays", 10, 0, -1, 10},
@@ -272,7 +270,6 @@ constexpr SpacingCase kSpacingCases[] = {
     {"a tiny positive z counts", -1, 1e-30, -1, 1e-30f},
     {"the sign is read from the double: a z that rounds to 0 still counts", -1, 1e-50, -1, 0},
 };
-// clang-format on
 
 TEST_F(EnvelopeQueries, SummaryTakesTheGoverningShearSpacing) {
     MarkDesigned(1);

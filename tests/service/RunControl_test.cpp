@@ -22,7 +22,6 @@ struct ProviderCase {
     std::size_t windowsShown;
 };
 
-// clang-format off
 const std::vector<ProviderCase> kProviderCases = {
     {"analysis available: the window is shown", true, false, false, 1, 0, {}, 1},
     {"no analysis results", true, false, false, 0, 1, {"Analysis results are not available"}, 0},
@@ -30,7 +29,6 @@ const std::vector<ProviderCase> kProviderCases = {
     {"no provider registered", false, false, false, 1, 1, {"clsWallDesign::RunDesign: Unexpected error"}, 0},
     {"the provider cannot be created", true, true, false, 1, 1, {"clsWallDesign::RunDesign: Unexpected error"}, 0},
 };
-// clang-format on
 
 class RunControl : public RunSession {};
 
@@ -40,9 +38,7 @@ TEST_F(RunControl, RunDesignChecksTheAnalysisBeforeShowingTheWindow) {
         ResetThreadState();
         SetUp();
         auto& registry = ThisThreadPlatform().Providers;
-        if (!c.registered) {
-            registry.Unregister(kAnalysisResultsProviderClsid);
-        }
+        if (!c.registered) { registry.Unregister(kAnalysisResultsProviderClsid); }
         if (c.factoryGivesNull) {
             registry.Register(kAnalysisResultsProviderClsid, [] { return std::shared_ptr<InMemoryProvider>(); });
         }
@@ -125,9 +121,7 @@ TEST_F(RunControl, WindowIsUnloadedWhenTheModalLoopFails) {
     // user (the press at pump 10 keeps it open): the method fails, the window goes.
     toolkit->Script({UserAction::PressAt(10, "Command1")});
     toolkit->OnPump = [](int pump) {
-        if (pump == 5) {
-            throw std::runtime_error("host handler failed");
-        }
+        if (pump == 5) { throw std::runtime_error("host handler failed"); }
     };
     EXPECT_EQ(design->RunDesign(), 1);
     EXPECT_EQ(Messages(), (Texts{"clsWallDesign::RunDesign: Unexpected error"}));
