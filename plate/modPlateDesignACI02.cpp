@@ -186,9 +186,12 @@ void PlateDesign(DesignRun& run) {
         throw RunFault::Raised(m.PhaseMessage);
     }
 
-    const std::string ofTotal = "/" + std::to_string(numElements);
+    const std::string total = std::to_string(numElements);
+    std::string counter;
     for (int i = 1; i <= numElements; ++i) {
-        run.Progress.SetCounter(std::to_string(i) + ofTotal);
+        counter = std::to_string(i);
+        counter.append(1, '/').append(total);
+        run.Progress.SetCounter(counter);
         run.Progress.PumpThenWait();
 
         LoadElement(s, m, i);
