@@ -10,6 +10,7 @@
 
 #include "platform/FpFaults.h"
 #include "platform/RunFault.h"
+#include "platform/numbers.h"
 #include "run/RunServices.h"
 #include "run/UnitsAndConstants.h"
 #include "support/TestSupport.h"
@@ -314,6 +315,24 @@ TEST_F(PlateDesignTest, ACompressionBeyondTheMaximumSteelReportsTheScaledForce) 
     EXPECT_NEAR(Results().Pu_x(1), -400 * 1.0001, 1e-9);
     // The other direction is designed on its own.
     EXPECT_EQ(Results().DsignStatus_y(1), 0);
+}
+
+// The axial limits raise the minimum steel so that every compression the search meets can be
+// bracketed; up to the largest compression the maximum steel carries, the search always ends.
+TEST_F(PlateDesignTest, CompressionsUpToTheLimitAreDesignedWithoutAFault) {
+    const double phiC = 0.65f, cap = 0.8f;
+    const double lineForce = static_cast<double>(RoundToSingle(1000.0 / 12));
+    // lb/in that 4 percent of steel carries in an 8 in wall, with the 1.0001 margin.
+    const double limit = (0.04 * (60000 - 3400) + 3400) * cap * phiC * 8 / 1.0001;
+    for (const double share : {0.1, 0.5, 0.8, 0.95, 0.999}) {
+        SetUp();
+        Describe({PlateInput{}}, {1});
+        const float Nx = RoundToSingle(-share * limit / lineForce);
+        SetForces(1, 1, {Nx, Nx / 2, 0, 2, -1, 0});
+        EXPECT_NO_THROW(Design()) << share;
+        EXPECT_EQ(Results().DsignStatus_x(1), 0) << share;
+        TearDown();
+    }
 }
 
 // --- the phase ------------------------------------------------------------------------------------
