@@ -3,6 +3,8 @@
 // do nothing (or count the suspend waits), for the flexure steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/FpFaults.h"
 #include "run/InMemoryProvider.h"
 #include "run/RunServices.h"
