@@ -1,6 +1,7 @@
 // Design flexural strength of a stiffener section for one factored axial force, by strain
 // compatibility: the neutral-axis depth search, the eight-point capacity contour and the strength
 // along a demand direction between two contour points. Inches, pounds, psi, lb-in; tension positive.
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -87,7 +88,7 @@ void WriteTrace(std::string& out, int16_t k, double betaR, double betaU, double 
         p += n;
     };
     put("GetResistingMoment: k = ");
-    p += std::snprintf(p, 8, "%d", static_cast<int>(k));
+    p = std::to_chars(p, p + 8, static_cast<int>(k)).ptr;
     put(" Beta_r = ");
     p += WriteNumberText(betaR, p);
     put(" Beta  _u = ");

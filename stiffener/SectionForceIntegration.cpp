@@ -18,6 +18,8 @@ namespace {
 template <bool kMoments>
 inline void ClipToStressBlock(const double* A, const double* B, int n, double yNA, double yb, double fc,
                               double& P, double& M1, double& M2) noexcept {
+    // Local sums: the outputs are references the compiler would otherwise store on every edge.
+    double p = 0, m1 = 0, m2 = 0;
     for (int j = 1; j <= n; ++j) {
         const int next = j < n ? j + 1 : 1;
         const double bj = B[j], bn = B[next];
@@ -32,12 +34,14 @@ inline void ClipToStressBlock(const double* A, const double* B, int n, double yN
         }
         const double sv = bS - yNA, ev = bE - yNA;
         const double delta = ev - sv;
-        P -= fc * delta * (aS + aE) / 2;
+        p -= fc * delta * (aS + aE) / 2;
         if constexpr (kMoments) {
-            M1 -= fc * delta * (2 * aS * sv + aS * ev + aE * sv + 2 * aE * ev) / 6;
-            M2 += fc * delta * (aS * aS + aS * aE + aE * aE) / 6;
+            m1 -= fc * delta * (2 * aS * sv + aS * ev + aE * sv + 2 * aE * ev) / 6;
+            m2 += fc * delta * (aS * aS + aS * aE + aE * aE) / 6;
         }
     }
+    P += p;
+    if constexpr (kMoments) { M1 += m1, M2 += m2; }
 }
 
 inline void RequireSized(const std::vector<double>& v, int n, std::string_view name) {
@@ -75,24 +79,32 @@ double Integrate(const StiffenerSectionContext& s, double c, double& P, double& 
     const double* barB = s.RotBarB.data();
     double epsT = -epsCU;
     double sumF = 0, sumM1 = 0, sumM2 = 0;
-    for (int i = 1; i <= nb; ++i) {
-        const double b = barB[i];
-        double eps = epsCU * (yNA - b) / c;
-        if constexpr (!kMoments) {
-            if (eps > epsT) { epsT = eps; }  // before the yield clamp
-        }
-        if (eps > epsY) {
-            eps = epsY;
-        } else if (eps < epsYc) {
-            eps = epsYc;
-        }
-        double f = es * eps;
-        // A bar inside the block takes back the concrete the block counted in its place.
-        if (b - yNA > blockEdge) { f += fc; }
-        sumF += f;
-        if constexpr (kMoments) {
-            sumM1 += f * b;
-            sumM2 -= f * barA[i];
+    // The strains first, in a loop of independent divisions that the compiler can vectorise, then
+    // the sums in bar order.
+    constexpr int kChunk = 32;
+    double strain[kChunk];
+    for (int first = 1; first <= nb; first += kChunk) {
+        const int count = nb - first + 1 < kChunk ? nb - first + 1 : kChunk;
+        const double* b = barB + first;
+        for (int i = 0; i < count; ++i) { strain[i] = epsCU * (yNA - b[i]) / c; }
+        for (int i = 0; i < count; ++i) {
+            double eps = strain[i];
+            if constexpr (!kMoments) {
+                if (eps > epsT) { epsT = eps; }  // before the yield clamp
+            }
+            if (eps > epsY) {
+                eps = epsY;
+            } else if (eps < epsYc) {
+                eps = epsYc;
+            }
+            double f = es * eps;
+            // A bar inside the block takes back the concrete the block counted in its place.
+            if (b[i] - yNA > blockEdge) { f += fc; }
+            sumF += f;
+            if constexpr (kMoments) {
+                sumM1 += f * b[i];
+                sumM2 -= f * barA[first + i];
+            }
         }
     }
     P += sumF * s.BarArea;

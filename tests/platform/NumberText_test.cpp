@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace varnel {
 namespace {
@@ -31,6 +33,27 @@ TEST(NumberText, GeneralFormWithFifteenSignificantDigits) {
         {-50000, "-50000"},
     };
     for (const auto& c : cases) { EXPECT_EQ(NumberText(c.v), c.text) << c.text; }
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The same text as printf's %.15G over a spread of magnitudes and digit counts.
+TEST(NumberText, AgreesWithPrintfGeneralForm) {
+    double v = 1.2345678901234567e-9;
+    for (int i = 0; i < 400; ++i) {
+        for (double x : {v, -v, v / 7, std::nextafter(v, 1e300)}) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%.15G", x);
+            EXPECT_EQ(NumberText(x), expected);
+        }
+        v *= 1.2345;
+    }
+    EXPECT_EQ(NumberText(std::numeric_limits<double>::infinity()), "INF");
+    EXPECT_EQ(NumberText(std::numeric_limits<double>::quiet_NaN()), "NAN");
 }
 
 }  // namespace
