@@ -37,8 +37,10 @@ void LoadOrientation(StiffenerSectionContext& s, int k) {
     s.TopFiber = s.OrientTopFiber[k];
     s.BottomBar = s.OrientBottomBar[k];
     const std::size_t nv = s.RotOutlineA.size(), nb = s.RotBarA.size();
+    // Both come from the same geometry build; a mismatch means the geometry was never built.
     if (s.OrientOutlineA[k].size() != nv || s.OrientBarA[k].size() != nb) {
-        throw RunFault::Subscript("OrientOutlineA", k, 8);
+        throw RunFault::Subscript("OrientOutlineA", static_cast<long long>(nv) - 1,
+                                  static_cast<long long>(s.OrientOutlineA[k].size()) - 1);
     }
     std::memcpy(s.RotOutlineA.data(), s.OrientOutlineA[k].data(), nv * sizeof(double));
     std::memcpy(s.RotOutlineB.data(), s.OrientOutlineB[k].data(), nv * sizeof(double));

@@ -267,3 +267,24 @@ TEST_F(FlexuralResistance, NaNDemandInTheResistingMomentEndsTheRun) {
 
 }  // namespace
 }  // namespace varnel::testing
+
+namespace varnel::testing {
+namespace {
+
+// A bracket that has shrunk to one orientation never moves, so the demand direction is never met:
+// the 16-bit step counter runs out and the run ends with the last trace in the phase message.
+TEST_F(FlexureFixture, ResistingMomentStepCounterOverflowsPast32767) {
+    Prepare({.W = 16, .H = 16, .rft = 2}, 1);
+    SetSteel(0.02 * 256);
+    const double alpha = s.Pi / 12;
+    try {
+        (void)GetResistingMoment(s, run, -50000, 1e6, 1e5, alpha, alpha, 0.9, 0.1);
+        FAIL() << "no fault";
+    } catch (const RunFault& f) {
+        EXPECT_EQ(f.GetKind(), RunFault::Kind::Overflow);
+    }
+    EXPECT_EQ(model.PhaseMessage.rfind("GetResistingMoment: k = 32767 Beta_r = ", 0), 0u) << model.PhaseMessage;
+}
+
+}  // namespace
+}  // namespace varnel::testing

@@ -12,9 +12,9 @@ struct Load {
 
 class FlexureDesign : public FlexureFixture {
 protected:
-    void Setup(const SectionSpec& spec, const std::vector<Load>& loads, double minRatio = 0.01,
+    void Setup(const SectionInput& input, const std::vector<Load>& loads, double minRatio = 0.01,
                double maxRatio = 0.08) {
-        Prepare(spec, static_cast<int>(loads.size()));
+        Prepare(input, static_cast<int>(loads.size()));
         for (std::size_t i = 0; i < loads.size(); ++i) {
             SetCombo(static_cast<int>(i) + 1, loads[i].P, loads[i].My, loads[i].Mz);
         }
@@ -33,7 +33,7 @@ protected:
 
 struct DesignCase {
     const char* what;
-    SectionSpec spec;
+    SectionInput input;
     std::vector<Load> loads;
 };
 
@@ -54,7 +54,7 @@ TEST_F(FlexureDesign, DesignedSteelAlwaysPassesTheCheck) {
          {{-100000, -3e6, 0}, {-300000, 2.6e6, 0}}},
     };
     for (const auto& c : cases) {
-        Setup(c.spec, c.loads);
+        Setup(c.input, c.loads);
         CheckAxialLimits(s, model);
         ASSERT_EQ(s.ElementStatus, DESIGN_PASS) << c.what;
         DesignFlexureSteel(s, run);

@@ -10,7 +10,7 @@ namespace {
 // converges far inside the step limit or is a genuine stall; the counts are written out so that
 // the limit can be judged against real searches.
 TEST_F(FlexureFixture, ConvergingSearchesStayFarInsideTheStepLimit) {
-    const SectionSpec sections[] = {
+    const SectionInput sections[] = {
         {.W = 12, .H = 24, .rft = 0},
         {.W = 12, .H = 24, .rft = 1},
         {.W = 12, .H = 24, .rft = 2},
@@ -20,8 +20,8 @@ TEST_F(FlexureFixture, ConvergingSearchesStayFarInsideTheStepLimit) {
         {.W = 10, .H = 30, .rft = 2, .w1 = 24, .t1 = 6, .w2 = 24, .t2 = 6, .projection = 1},
     };
     long long stalls = 0, searches = 0;
-    for (const auto& spec : sections) {
-        FillSection(s, spec);
+    for (const auto& input : sections) {
+        FillSection(s, input);
         s.NeutralAxisSearchCounters = {};
         for (double ratio : {0.01, 0.02, 0.04, 0.08}) {
             SetSteel(ratio * s.WebArea);
@@ -41,8 +41,9 @@ TEST_F(FlexureFixture, ConvergingSearchesStayFarInsideTheStepLimit) {
             }
         }
         const auto& n = s.NeutralAxisSearchCounters;
-        std::printf("section W %g H %g type %d rft %d: %llu converged, average %.2f steps, max %llu\n", spec.W,
-                    spec.H, spec.type, spec.rft, static_cast<unsigned long long>(n.Searches),
+        std::printf("section W %g H %g type %d rft %d flanges %g/%g: %llu converged, average %.2f steps, max %llu\n",
+                    input.W, input.H, input.type, input.rft, input.w1, input.w2,
+                    static_cast<unsigned long long>(n.Searches),
                     static_cast<double>(n.Steps) / static_cast<double>(n.Searches),
                     static_cast<unsigned long long>(n.MaxSteps));
         EXPECT_LT(n.MaxSteps, static_cast<uint64_t>(kMaxNeutralAxisSteps / 10));

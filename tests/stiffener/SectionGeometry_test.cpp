@@ -9,7 +9,7 @@ constexpr double kTol = 1e-9;
 
 struct AreaCase {
     const char* what;
-    SectionSpec spec;
+    SectionInput input;
     double webArea, grossArea;
     int vertices, bars;
 };
@@ -25,7 +25,7 @@ TEST(SectionGeometry, AreasAndCounts) {
     };
     for (const auto& c : cases) {
         StiffenerSectionContext s;
-        FillSection(s, c.spec);
+        FillSection(s, c.input);
         EXPECT_NEAR(s.WebArea, c.webArea, kTol) << c.what;
         EXPECT_NEAR(s.GrossArea, c.grossArea, kTol) << c.what;
         EXPECT_EQ(s.OutlineVertexCount, c.vertices) << c.what;
@@ -67,7 +67,7 @@ TEST(SectionGeometry, CircularArrangementOnARectangleUsesTheWidth) {
 
 struct OrientCase {
     const char* what;
-    SectionSpec spec;
+    SectionInput input;
     int k;
     double topFiber, depth, bottomBar;
 };
@@ -83,7 +83,7 @@ TEST(SectionGeometry, OrientationFibresAndDepths) {
     };
     for (const auto& c : cases) {
         StiffenerSectionContext s;
-        FillSection(s, c.spec);
+        FillSection(s, c.input);
         EXPECT_NEAR(s.OrientTopFiber[c.k], c.topFiber, 1e-9) << c.what;
         EXPECT_NEAR(s.OrientDepth[c.k], c.depth, 1e-9) << c.what;
         EXPECT_NEAR(s.OrientBottomBar[c.k], c.bottomBar, 1e-9) << c.what;

@@ -22,7 +22,7 @@ public:
     int waits = 0;
 };
 
-struct SectionSpec {
+struct SectionInput {
     double W = 12, H = 24;
     int16_t type = 0;  // 0 rectangle, 1 circle
     int16_t rft = 0;
@@ -32,7 +32,7 @@ struct SectionSpec {
     uint8_t projection = 0;
 };
 
-inline void FillSection(StiffenerSectionContext& s, const SectionSpec& p) {
+inline void FillSection(StiffenerSectionContext& s, const SectionInput& p) {
     InitDesignConstants(s.K);
     s.SectionWidth = p.W, s.SectionHeight = p.H;
     s.SectionType = p.type;
@@ -68,7 +68,7 @@ class FlexureFixture : public ::testing::Test {
 protected:
     void SetUp() override { ClearFpFaults(); }
 
-    void Prepare(const SectionSpec& p, int combos) {
+    void Prepare(const SectionInput& p, int combos) {
         FillSection(s, p);
         model.NumLoadCombos = static_cast<int16_t>(combos);
         model.LoadCombination.ComboType.Redim(combos);
