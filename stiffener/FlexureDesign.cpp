@@ -146,9 +146,11 @@ void DesignFlexureSteel(StiffenerSectionContext& s, DesignRun& run) {
     double low = s.MinRatio, high = s.MaxRatio;
     for (int step = 1;; ++step) {
         if (step > kMaxRatioSteps) {
-            run.Model.PhaseMessage = "StiffenerDesign: the steel-ratio bisection of DesignFlexureSteel did not converge";
-            if (s.ElementNumber != 0) { run.Model.PhaseMessage += " for stiffener element " + std::to_string(s.ElementNumber); }
-            throw RunFault::NoConvergence(run.Model.PhaseMessage);
+            std::string text = "StiffenerDesign: the steel-ratio bisection of DesignFlexureSteel";
+            if (s.ElementNumber != 0) { text += " for stiffener element " + std::to_string(s.ElementNumber); }
+            text += " did not converge";
+            run.Model.PhaseMessage = text;
+            throw RunFault::NoConvergence(text);
         }
         run.Progress.WaitWhileSuspended();
         const double mid = (low + high) * 0.5;
