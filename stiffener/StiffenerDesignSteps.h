@@ -16,7 +16,7 @@ struct DesignRun;
 
 // Section, materials, ratios and covers of the element in internal units, with the covers of the
 // circular arrangement sized by the smaller side and every cover at least 0.01 in. Sets
-// ElementStatus to 0.
+// ElementNumber, and ElementStatus to 0.
 void LoadStiffenerElement(StiffenerSectionContext& s, const DesignModel& model, int16_t element);
 
 // False when twice a cover reaches the side it is measured along (status 5).

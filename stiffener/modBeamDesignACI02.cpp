@@ -28,6 +28,7 @@ void LoadStiffenerElement(StiffenerSectionContext& s, const DesignModel& model, 
     const DesignConstants& K = s.K;
     const double length = f.LengthFactor;
 
+    s.ElementNumber = i;
     s.ElementStatus = 0;
     s.SectionHeight = e.sectionHeight(i) * length;
     s.SectionWidth = e.SectionWidth(i) * length;

@@ -259,6 +259,7 @@ TEST_F(StiffenerDriverTest, LoadsSectionAndCoversInInches) {
             const double tol = units == 0 ? 1e-12 : 1e-5;
             const std::string what = std::string(c.what) + (units == 0 ? " (US)" : " (metric)");
             EXPECT_EQ(s.ElementStatus, 0) << what;
+            EXPECT_EQ(s.ElementNumber, 1) << what;
             EXPECT_NEAR(s.SectionHeight, c.H, tol * c.H) << what;
             EXPECT_NEAR(s.SectionWidth, c.W, tol * c.W) << what;
             EXPECT_NEAR(s.Cover_Y, c.coverY, tol * 10) << what;
@@ -383,7 +384,7 @@ TEST_F(StiffenerDriverTest, TinyMzOfEitherSignBecomesPositive) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Whole elements (these need the section geometry and the flexure design)
+// Whole elements
 
 // The worked section: 12 x 24 in, arrangement 0, covers 2 and 1.5 in, f'c = 4 ksi, fy = 60 ksi,
 // normal weight; Vy = 30 kip and T = 100000 lb-in at both ends.
@@ -395,7 +396,6 @@ EndForces WorkedForces() {
 }
 
 TEST_F(StiffenerDriverTest, WorkedSectionInBothUnitSystems) {
-    REQUIRE_SECTION_GEOMETRY();
     for (uint8_t units : {0, 1}) {
         UseUnits(units);
         SetElementCount(1);
@@ -438,7 +438,6 @@ TEST_F(StiffenerDriverTest, WorkedSectionInBothUnitSystems) {
 }
 
 TEST_F(StiffenerDriverTest, StressLimitInYSuppressesZAndTorsion) {
-    REQUIRE_SECTION_GEOMETRY();
     UseUnits(0);
     SetElementCount(1);
     SetElement(1, {});
@@ -476,7 +475,6 @@ TEST_F(StiffenerDriverTest, StressLimitInYSuppressesZAndTorsion) {
 }
 
 TEST_F(StiffenerDriverTest, StressLimitInZSuppressesTorsion) {
-    REQUIRE_SECTION_GEOMETRY();
     UseUnits(0);
     SetElementCount(1);
     SetElement(1, {});
@@ -497,7 +495,6 @@ TEST_F(StiffenerDriverTest, StressLimitInZSuppressesTorsion) {
 }
 
 TEST_F(StiffenerDriverTest, FlangedSectionGetsNoYShearDesign) {
-    REQUIRE_SECTION_GEOMETRY();
     for (uint8_t units : {0, 1}) {
         UseUnits(units);
         SetElementCount(1);
@@ -528,7 +525,6 @@ TEST_F(StiffenerDriverTest, FlangedSectionGetsNoYShearDesign) {
 }
 
 TEST_F(StiffenerDriverTest, MinimumAboveMaximumSkipsFlexureOnly) {
-    REQUIRE_SECTION_GEOMETRY();
     UseUnits(0);
     SetElementCount(1);
     StiffenerInput e;
@@ -558,7 +554,6 @@ TEST_F(StiffenerDriverTest, MinimumAboveMaximumSkipsFlexureOnly) {
 }
 
 TEST_F(StiffenerDriverTest, EachElementStartsFromItsOwnInputs) {
-    REQUIRE_SECTION_GEOMETRY();
     UseUnits(0);
     SetElementCount(3);
     StiffenerInput bad;
@@ -588,7 +583,6 @@ TEST_F(StiffenerDriverTest, EachElementStartsFromItsOwnInputs) {
 }
 
 TEST_F(StiffenerDriverTest, ZeroMzIsReportedAsTheTinyMomentItBecame) {
-    REQUIRE_SECTION_GEOMETRY();
     UseUnits(0);
     SetElementCount(1);
     SetElement(1, {});

@@ -15,7 +15,6 @@
 #include "platform/RunFault.h"
 #include "run/RunServices.h"
 #include "run/UnitsAndConstants.h"
-#include "stiffener/StiffenerFlexure.h"
 #include "stiffener/modBeamDesignACI02.h"
 #include "support/TestSupport.h"
 
@@ -122,22 +121,4 @@ protected:
     }
 };
 
-// Whole-element designs need the section geometry and the flexure steps; until those are built
-// they are placeholders that leave the areas at zero.
-inline bool SectionGeometryBuilt() {
-    StiffenerSectionContext s;
-    InitDesignConstants(s.K);
-    s.SectionWidth = 12;
-    s.SectionHeight = 24;
-    s.Cover_Y = s.Cover_Z = 2;
-    s.Cover_Y_st = s.Cover_Z_st = 1.5;
-    BuildSectionGeometry(s);
-    return s.GrossArea > 0;
-}
-
 }  // namespace varnel::testing
-
-#define REQUIRE_SECTION_GEOMETRY()                                                                 \
-    if (!::varnel::testing::SectionGeometryBuilt()) {                                              \
-        GTEST_SKIP() << "needs the stiffener section geometry and flexure steps";                  \
-    }
