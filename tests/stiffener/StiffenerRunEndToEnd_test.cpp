@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,17 +212,23 @@ protected:
         EXPECT_EQ(design->RunDesign(), 0);
         EXPECT_EQ(Messages(), std::vector<std::string>{});
         EXPECT_EQ(Done(), 1);
+        // The stiffener phase counts its elements after the nodes and the plates.
+        const std::vector<std::string> counters = Window().Captions.at("lblCounter");
+        const std::vector<std::string> last(counters.end() - 12, counters.end());
+        EXPECT_EQ(last, (std::vector<std::string>{"1/11", "2/11", "3/11", "4/11", "5/11", "6/11", "7/11", "8/11",
+                                                   "9/11", "10/11", "11/11", " "}));
         return ReadAll();
     }
 };
 
 // Same value in both unit systems, after conversion: the inputs and factors are single precision,
-// and the steel ratio searches stop within 0.00005, so areas may differ by that much of the section.
-void ExpectSame(const std::vector<double>& us, const std::vector<double>& metric, double rel, double abs,
-                const std::string& what) {
+// and the steel ratio searches stop within 0.00005, so a ratio may differ by that much (0.005 %)
+// and an area by that much of its section.
+void ExpectSame(const std::vector<double>& us, const std::vector<double>& metric,
+                const std::function<double(std::size_t)>& searchTolerance, const std::string& what) {
     ASSERT_EQ(us.size(), metric.size()) << what;
     for (std::size_t k = 0; k < us.size(); ++k) {
-        EXPECT_NEAR(metric[k], us[k], abs + rel * std::fabs(us[k])) << what << ", value " << k;
+        EXPECT_NEAR(metric[k], us[k], searchTolerance(k) + 2e-3 * std::fabs(us[k]) + 1e-9) << what << ", value " << k;
     }
 }
 
@@ -237,13 +244,20 @@ TEST_F(EndToEnd, EveryEnvelopeAgreesInBothUnitSystems) {
     EXPECT_EQ(us.displacement[1][6], 1.0);   // and its combination
 
     for (std::size_t i = 0; i < us.plate.size(); ++i) {
-        ExpectSame(us.plate[i], metric.plate[i], 2e-3, 0.0144 * kPlates[i].thickness * 5e-5,
-                   "plate " + std::to_string(i + 1));
+        // Areas per inch at 1, 7 and ratios in percent at 2, 8.
+        const double t = kPlates[i].thickness;
+        ExpectSame(
+            us.plate[i], metric.plate[i],
+            [t](std::size_t k) { return k == 1 || k == 7 ? 5e-5 * t : k == 2 || k == 8 ? 0.005 : 0.0; },
+            "plate " + std::to_string(i + 1));
     }
     for (std::size_t i = 0; i < us.stiffener.size(); ++i) {
         const auto& s = kStiffeners[i];
         const double webArea = s.type == 1 ? 12 * 100 * std::sin(3.14159265358979 / 12) : s.W * s.H;
-        ExpectSame(us.stiffener[i], metric.stiffener[i], 2e-3, webArea * 5e-5 + 1e-6, s.what);
+        // Areas at 0 and 29 (flexure and summary), the ratio in percent at 1.
+        ExpectSame(
+            us.stiffener[i], metric.stiffener[i],
+            [webArea](std::size_t k) { return k == 0 || k == 29 ? 5e-5 * webArea : k == 1 ? 0.005 : 0.0; }, s.what);
     }
 
     // The worked stiffener (combination 2 governs shear and torsion), in inches and pounds.
@@ -264,6 +278,7 @@ TEST_F(EndToEnd, EveryEnvelopeAgreesInBothUnitSystems) {
         EXPECT_EQ(us.stiffener[i][kFlexStatus], 0) << kStiffeners[i].what;
         EXPECT_EQ(us.stiffener[i][kShearStatus], 0) << kStiffeners[i].what;
     }
+    // Stress limit in y, minimum above maximum, cover too large.
     EXPECT_EQ(us.stiffener[8][kShearStatus], 7);  // y stress limit
     EXPECT_EQ(us.stiffener[9][kFlexStatus], 6);   // minimum above maximum
     EXPECT_EQ(us.stiffener[9][kShearStatus], 0);
