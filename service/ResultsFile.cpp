@@ -167,7 +167,9 @@ private:
                                       static_cast<long long>(bytes_.size()));
         }
         U v = 0;
-        for (std::size_t i = 0; i < sizeof(U); ++i) { v = static_cast<U>(v | (static_cast<U>(bytes_[pos_ + i]) << (8 * i))); }
+        for (std::size_t i = 0; i < sizeof(U); ++i) {
+            v = static_cast<U>(v | (static_cast<U>(bytes_[pos_ + i]) << (8 * i)));
+        }
         pos_ += sizeof(U);
         return v;
     }
