@@ -364,6 +364,92 @@ TEST_F(ResultsFileTest, RoundTripAmidHostDataRestoresEveryColumnBitForBit) {
     EXPECT_EQ(FileBytes(again), block);
 }
 
+// Every answer of the six envelope queries for every node and element, as raw bits, result flags
+// included, so "the same answers" means bit for bit.
+std::vector<uint32_t> AllQueryAnswers(clsDesignACI02& d, const DesignModel& m) {
+    std::vector<uint32_t> out;
+    auto put = [&](auto... v) {
+        auto one = [&](auto x) {
+            if constexpr (std::is_same_v<decltype(x), float>) {
+                out.push_back(std::bit_cast<uint32_t>(x));
+            } else {
+                out.push_back(static_cast<uint32_t>(x));
+            }
+        };
+        (one(v), ...);
+    };
+    for (int i = 1; i <= m.NumNodes; ++i) {
+        float f[6]{};
+        int16_t c[6]{};
+        const uint8_t r = d.Get_Envelope_Displacement(i, f[0], c[0], f[1], c[1], f[2], c[2], f[3], c[3], f[4], c[4],
+                                                      f[5], c[5]);
+        put(r, f[0], c[0], f[1], c[1], f[2], c[2], f[3], c[3], f[4], c[4], f[5], c[5]);
+    }
+    for (int i = 1; i <= m.NumPlateElements; ++i) {
+        uint8_t curtains = 0, sx = 0, sy = 0;
+        float f[8]{};
+        int16_t cx = 0, cy = 0;
+        const uint8_t r = d.Get_Envelope_PlateFlexureRFT(i, curtains, f[0], f[1], cx, f[2], f[3], sx, f[4], f[5], cy,
+                                                         f[6], f[7], sy);
+        put(r, curtains, f[0], f[1], cx, f[2], f[3], sx, f[4], f[5], cy, f[6], f[7], sy);
+    }
+    for (int i = 1; i <= m.NumStiffenerElements; ++i) {
+        float f[12]{};
+        int16_t c[2]{};
+        uint8_t b[2]{};
+        uint8_t r = d.Get_Envelope_StiffernerFlexureRFT(i, f[0], f[1], c[0], f[2], f[3], f[4], b[0]);
+        put(r, f[0], f[1], c[0], f[2], f[3], f[4], b[0]);
+        r = d.Get_Envelope_StiffernerShearRFT(i, f[0], c[0], f[1], f[2], f[3], f[4], f[5], c[1], f[6], f[7], f[8],
+                                              f[9], b[0]);
+        put(r, f[0], c[0], f[1], f[2], f[3], f[4], f[5], c[1], f[6], f[7], f[8], f[9], b[0]);
+        r = d.Get_Envelope_StiffernerTorsionRFT(i, f[0], f[1], c[0], f[2], f[3], f[4], f[5], b[0], b[1]);
+        put(r, f[0], f[1], c[0], f[2], f[3], f[4], f[5], b[0], b[1]);
+        r = d.Get_Envelope_StiffernerRFTSummary(i, f[0], f[1], f[2], f[3], f[4], f[5], b[0], b[1]);
+        put(r, f[0], f[1], f[2], f[3], f[4], f[5], b[0], b[1]);
+    }
+    return out;
+}
+
+// Status and curtain values the queries can report as bytes, reals they can narrow to single.
+void MakeQueryable(DesignModel& m) {
+    DesignModel unused;
+    int k = 0;
+    ForEachBlockColumn(m, unused, [&](auto& column, auto&) {
+        using T = std::remove_reference_t<decltype(column(1))>;
+        for (int i = 1; i <= column.Size(); ++i, ++k) {
+            if constexpr (std::is_same_v<T, int16_t>) {
+                column(i) = static_cast<int16_t>(k % 9);
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (!(std::fabs(column(i)) < 1e30)) { column(i) = k % 2 ? -0.0 : 1.0 / 3.0; }
+            }
+        }
+    });
+    for (int i = 1; i <= m.PlateElement.NumCurtains.Size(); ++i) {
+        m.PlateElement.NumCurtains(i) = static_cast<int16_t>(1 + i % 2);
+    }
+    // Spacings that exercise the governing-spacing rule of the summary query.
+    for (int i = 1; i <= m.StiffenerResult.Spacing_y.Size(); ++i) {
+        m.StiffenerResult.Spacing_y(i) = i % 2 ? -1.0 : 10.0;
+        m.StiffenerResult.Spacing_z(i) = 8.0 + i;
+        m.StiffenerResult.Spacing_t(i) = 6.0 * i;
+    }
+}
+
+TEST_F(ResultsFileTest, RoundTripGivesTheSameQueryAnswersBitForBit) {
+    SimulateFinishedDesign(Model(), 3, 3, 4, 11);
+    MakeQueryable(Model());
+    const std::vector<uint32_t> before = AllQueryAnswers(*design, Model());
+    ASSERT_TRUE(Messages().empty()) << Messages().front();
+    ASSERT_EQ(before.size(), 3u * 13u + 3u * 14u + 4u * (8u + 14u + 10u + 9u));
+    int32_t offset = 0;
+    ASSERT_EQ(Save(offset), 0);
+
+    Model() = DesignModel{};
+    ASSERT_EQ(Read(offset), 0);
+    EXPECT_EQ(AllQueryAnswers(*design, Model()), before);
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(ResultsFileTest, ReadKeepsTheCombinationCountOnSuccess) {
     const Bytes block = BlockOf(1, 0, 1);
     WriteFileBytes(file, block);
