@@ -20,7 +20,8 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(NonFiniteResultsMessage, NamesTheItemAndTheCombination) {
-    EXPECT_EQ(NonFiniteResultsMessage("node", 12, 3), "Analysis results are not finite numbers: node 12, combination 3");
+    EXPECT_EQ(NonFiniteResultsMessage("node", 12, 3),
+              "Analysis results are not finite numbers: node 12, combination 3");
     EXPECT_EQ(NonFiniteResultsMessage("plate element", 4, 2),
               "Analysis results are not finite numbers: plate element 4, combination 2");
     EXPECT_EQ(NonFiniteResultsMessage("stiffener element", 32767, 32767),
