@@ -1,0 +1,215 @@
+// Worked examples of the stiffener flexure, each value computed by hand in the test (strain
+// compatibility, ACI 318-02 10.2 and 9.3.2) from literal bar positions, not from the engine's tables.
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stiffener/StiffenerFixture.h"
+
+namespace varnel::testing {
+namespace {
+
+// The single-precision design constants, widened, as the engine holds them.
+constexpr double kBeta1 = 0.85f;
+constexpr double kEpsCU = 0.003f;
+constexpr double kPhiC = 0.65f;
+constexpr double kPhiT = 0.9f;
+constexpr double kFc = 0.85 * 4000;  // block stress
+constexpr double kFy = 60000, kEs = 29e6;
+constexpr double kEpsY = kFy / kEs;
+
+struct Bar {
+    double a, b, area;  // rotated coordinates and area
+};
+
+struct HandForces {
+    double P, M1, M2, epsT;
+};
+
+// Bars of an elastic-perfectly plastic steel; a bar inside the block gives back the concrete it
+// displaces. The concrete block force Cc (compression, positive here) acts at (aC, bC).
+HandForces AddBars(double Cc, double aC, double bC, double topFiber, double c, const std::vector<Bar>& bars) {
+    const double yNA = topFiber - c;
+    HandForces h{-Cc, -Cc * bC, Cc * aC, -kEpsCU};
+    for (const Bar& bar : bars) {
+        double eps = kEpsCU * (yNA - bar.b) / c;
+        h.epsT = std::max(h.epsT, eps);
+        eps = std::min(std::max(eps, -kEpsY), kEpsY);
+        double f = kEs * eps;
+        if (bar.b - yNA > (1 - kBeta1) * c) { f += kFc; }
+        h.P += f * bar.area;
+        h.M1 += f * bar.area * bar.b;
+        h.M2 -= f * bar.area * bar.a;
+    }
+    return h;
+}
+
+double HandPhi(double epsT) {
+    if (epsT <= kEpsY) { return kPhiC; }
+    if (epsT < 0.005) { return (kPhiC * (0.005 - epsT) + kPhiT * (epsT - kEpsY)) / (0.005 - kEpsY); }
+    return kPhiT;
+}
+
+// Column 12 wide (x) by 24 deep (y), five bars of 0.6 in2 on each face normal to y at 2.5 in
+// cover (x = -2.8, -1.4, 0, 1.4, 2.8; y = +-9.5); f'c = 4000, fy = 60000, Es = 29e6 psi. Bending
+// about X with the +y face in compression (orientation 1), for a chosen neutral-axis depth c:
+//   c = 16:  a = 13.6, Cc = 3400 x 12 x 13.6 = 554 880 lb at y = 12 - 6.8 = 5.2
+//            top bars eps = 0.003 (-4 - 9.5)/16 = -0.00253 -> yielded, in the block: -56 600 psi
+//            bottom bars eps = 0.003 (-4 + 9.5)/16 = 0.00103125 -> 29 906.25 psi (elastic)
+//            P = -554 880 - 3 x 56 600 + 3 x 29 906.25 = -634 961.25 lb
+//            M1 = -554 880 x 5.2 - 169 800 x 9.5 - 89 718.75 x 9.5 = -5 350 804 lb-in; phi = 0.65
+//   c = 9:   a = 7.65, Cc = 312 120 lb at y = 8.175; top bars yielded in the block, bottom bars
+//            eps = 0.0041667 -> yielded in tension: P = -301 920 lb, M1 = -5 874 681 lb-in,
+//            phi = (0.65 (0.005 - 0.0041667) + 0.9 (0.0041667 - 0.0020690)) / (0.005 - 0.0020690)
+//                = 0.82892 (transition zone)
+struct RectangleCase {
+    const char* what;
+    double c;
+    double P, M1, phi;  // rounded hand values, cross-checking the formulas below
+};
+
+class WorkedRectangle : public FlexureFixture {
+protected:
+    void SetUp() override {
+        FlexureFixture::SetUp();
+        Prepare({.W = 12, .H = 24, .rft = 1, .coverY = 2.5, .coverZ = 2.5}, 1);
+        SetSteel(6.0);
+    }
+
+    static HandForces Hand(double c) {
+        const double a = kBeta1 * c;
+        const double Cc = kFc * 12 * a;
+        std::vector<Bar> bars;
+        for (double x : {-2.8, -1.4, 0.0, 1.4, 2.8}) {
+            bars.push_back({x, -9.5, 0.6});
+            bars.push_back({x, 9.5, 0.6});
+        }
+        return AddBars(Cc, 0, 12 - a / 2, 12, c, bars);
+    }
+};
+
+constexpr RectangleCase kRectangleCases[] = {
+    {"c = 16, compression-controlled", 16, -634961.25, -5350804.1, 0.65},
+    {"c = 9, transition zone", 9, -301920.0, -5874681.0, 0.82892},
+};
+
+TEST_F(WorkedRectangle, ForcesAtAChosenDepthMatchTheHandCalculation) {
+    LoadOrientationK(s, 1);
+    for (const auto& k : kRectangleCases) {
+        const HandForces h = Hand(k.c);
+        ASSERT_NEAR(h.P, k.P, 0.05) << k.what;
+        ASSERT_NEAR(h.M1, k.M1, 0.5) << k.what;
+        ASSERT_NEAR(HandPhi(h.epsT), k.phi, 1e-5) << k.what;
+
+        double P = 0, M1 = 0, M2 = 0;
+        SectionForces(s, k.c, P, M1, M2);
+        EXPECT_NEAR(P, h.P, 1e-6) << k.what;
+        EXPECT_NEAR(M1, h.M1, 1e-5) << k.what;
+        EXPECT_NEAR(M2, 0, 1e-5) << k.what << ": symmetric about the y axis";
+        double P2 = 0;
+        const double epsT = SectionAxialForce(s, k.c, P2);
+        EXPECT_NEAR(epsT, h.epsT, 1e-15) << k.what;
+        EXPECT_NEAR(StrengthReductionFactor(s, epsT), HandPhi(h.epsT), 1e-12) << k.what;
+    }
+}
+
+// With Pu set to phi P(c) of the hand calculation the contour's search finds that depth again,
+// so orientation 1 carries phi M1(c) about X and nothing about Y.
+TEST_F(WorkedRectangle, ContourAtTheAxialForceOfTheChosenDepth) {
+    for (const auto& k : kRectangleCases) {
+        const HandForces h = Hand(k.c);
+        const double phi = HandPhi(h.epsT);
+        GetCapacityContour(s, run, phi * h.P);
+        EXPECT_NEAR(s.CapacityMz[1], phi * h.M1, 1e-8 * std::fabs(phi * h.M1)) << k.what;
+        EXPECT_NEAR(s.CapacityMy[1], 0, 1e-8 * std::fabs(phi * h.M1)) << k.what;
+    }
+}
+
+// Square 16 x 16, twenty bars of 0.256 in2 (2 % of 256 in2), five on each face at 2 in cover
+// (the face at +-6, the others at -4.8, -2.4, 0, 2.4, 4.8). Neutral axis at 45 degrees (contour
+// point 4), corner (-8, 8) in compression; A = (x + y)/sqrt 2, B = (y - x)/sqrt 2, top fibre
+// 8 sqrt 2 = 11.3137. Depth c = 12: yNA = -0.6863, a = 10.2 < 11.3137, so the block is the
+// triangle of height a and base 2a below the corner: Cc = 3400 a^2 = 353 736 lb at B = 11.3137 - 2a/3.
+// Hand sums over the bars: P = -372 072.8 lb, M1 = -2 441 844 lb-in, M2 = 0 (the bars are symmetric
+// about the B axis); extreme bar strain 0.003 (-0.6863 + 7.6368)/12 = 0.0017376 < eps_y: phi = 0.65.
+// So phi Mn = 1 587 199 lb-in along the 45-degree direction: 1 122 319 lb-in about each axis.
+class WorkedSquareAt45 : public FlexureFixture {
+protected:
+    void SetUp() override {
+        FlexureFixture::SetUp();
+        Prepare({.W = 16, .H = 16, .rft = 2}, 1);
+        SetSteel(0.02 * 256);
+        const double r2 = std::sqrt(2.0);
+        const double top = 8 * r2, c = 12, a = kBeta1 * c;
+        std::vector<Bar> bars;
+        const auto add = [&](double x, double y) { bars.push_back({(x + y) / r2, (y - x) / r2, 0.256}); };
+        for (double t : {-4.8, -2.4, 0.0, 2.4, 4.8}) { add(t, -6), add(t, 6), add(-6, t), add(6, t); }
+        hand = AddBars(kFc * a * a, 0, top - 2 * a / 3, top, c, bars);
+        phi = HandPhi(hand.epsT);
+    }
+
+    HandForces hand{};
+    double phi = 0;
+};
+
+TEST_F(WorkedSquareAt45, HandCalculation) {
+    EXPECT_NEAR(hand.P, -372072.8, 0.1);
+    EXPECT_NEAR(hand.M1, -2441844.1, 0.1);
+    EXPECT_NEAR(hand.M2, 0, 1e-6);
+    EXPECT_NEAR(hand.epsT, 0.0017376, 1e-7);
+    EXPECT_EQ(phi, kPhiC);
+
+    GetCapacityContour(s, run, phi * hand.P);
+    const double each = phi * hand.M1 / std::sqrt(2.0);
+    EXPECT_NEAR(s.CapacityMz[4], each, 1e-8 * std::fabs(each));
+    EXPECT_NEAR(s.CapacityMy[4], each, 1e-8 * std::fabs(each));
+}
+
+// A demand along the 45-degree contour point is checked against that point alone: ratio
+// (Mz + My) / (Cz + Cy) = |Mu| / (phi Mn), with no orientation search.
+TEST_F(WorkedSquareAt45, DemandOnTheContourPoint) {
+    const double Pu = phi * hand.P;
+    const double strength = std::fabs(phi * hand.M1);  // along 45 degrees
+    struct Case {
+        const char* what;
+        double ratio;       // of the demand's length to the hand strength
+        double angleShift;  // of the demand direction from 45 degrees, rad
+        int16_t status;
+        bool searched;  // an orientation search wrote its trace
+    };
+    const Case cases[] = {
+        {"just inside", 1 - 1e-7, 0, DESIGN_PASS, false},
+        {"just outside", 1 + 1e-7, 0, Fail_RequiredRFTExceedMaximum, false},
+        {"direction 0.00005 rad off still uses the point", 0.999, 0.00005, DESIGN_PASS, false},
+        {"direction 0.0002 rad off is searched", 0.999, 0.0002, DESIGN_PASS, true},
+    };
+    for (const auto& k : cases) {
+        const double beta = std::atan(1.0) + k.angleShift;
+        const double My = k.ratio * strength * std::sin(beta), Mz = k.ratio * strength * std::cos(beta);
+        SetCombo(1, Pu, My, Mz);
+        model.PhaseMessage = "untouched";
+        CheckFlexure(s, run);
+        EXPECT_EQ(s.ElementStatus, k.status) << k.what;
+        EXPECT_EQ(model.PhaseMessage != "untouched", k.searched) << k.what;
+        EXPECT_EQ(s.GovMuy, My) << k.what;
+        EXPECT_EQ(s.GovMuz, Mz) << k.what;
+        EXPECT_EQ(s.GovPu, Pu) << k.what;
+    }
+}
+
+// Per-evaluation limits of the 12 x 24 column with 6 in2 of steel (gross area 288 in2):
+//   kb = 0.003 / (0.003 + 0.0020690) = 0.59184;  kc = 0.003 / (0.003 - 0.0020690) = 3.2222;
+//   kt = 0.003 / 0.008 = 0.375;  PnMin = -0.65 ((60000 - 3400) 6 + 3400 x 288) = -857 220 lb;
+//   PtMax = 0.9 x 6 x 60000 = 324 000 lb.
+TEST_F(WorkedRectangle, EvaluationLimits) {
+    const FlexureEvaluationLimits lim = EvaluationLimits(s);
+    EXPECT_NEAR(lim.kb, 0.591837, 1e-6);
+    EXPECT_NEAR(lim.kc, 3.22222, 1e-5);
+    EXPECT_NEAR(lim.kt, 0.375, 1e-7);
+    EXPECT_NEAR(lim.PnMin, -857220, 0.05);
+    EXPECT_NEAR(lim.PtMax, 324000, 0.05);
+}
+
+}  // namespace
+}  // namespace varnel::testing
