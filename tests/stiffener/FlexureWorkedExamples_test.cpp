@@ -198,6 +198,22 @@ TEST_F(WorkedSquareAt45, DemandOnTheContourPoint) {
     }
 }
 
+// Between the 30- and 60-degree orientations the first trial (bisection) is 45 degrees, where by
+// symmetry the strength points along a 45-degree demand: the search stops at once and returns
+// (MuY + MuZ) / (Cz + Cy) = sqrt 2 m / (phi Mn), with the section rotated on the spot.
+TEST_F(WorkedSquareAt45, ResistingMomentAtTheFirstTrialOrientation) {
+    const double Pu = phi * hand.P;
+    const double m = 8e5;  // each component of the demand
+    GetCapacityContour(s, run, Pu);
+    double th[8];
+    for (int k = 1; k <= 7; ++k) { th[k] = std::atan(std::fabs(s.CapacityMy[k]) / std::fabs(s.CapacityMz[k])); }
+    s.TopFiber = 0, s.BottomBar = 0;  // whatever the contour left, the rotation sets them
+    const double r = GetResistingMoment(s, run, Pu, m, m, s.Pi / 3, s.Pi / 6, th[5], th[3]);
+    EXPECT_NEAR(r, std::sqrt(2.0) * m / std::fabs(phi * hand.M1), 1e-8 * r);
+    EXPECT_EQ(model.PhaseMessage.rfind("GetResistingMoment: k = 1 Beta_r = ", 0), 0u) << model.PhaseMessage;
+    EXPECT_NEAR(s.TopFiber, 8 * std::sqrt(2.0), 1e-12);
+}
+
 // Per-evaluation limits of the 12 x 24 column with 6 in2 of steel (gross area 288 in2):
 //   kb = 0.003 / (0.003 + 0.0020690) = 0.59184;  kc = 0.003 / (0.003 - 0.0020690) = 3.2222;
 //   kt = 0.003 / 0.008 = 0.375;  PnMin = -0.65 ((60000 - 3400) 6 + 3400 x 288) = -857 220 lb;
@@ -209,6 +225,99 @@ TEST_F(WorkedRectangle, EvaluationLimits) {
     EXPECT_NEAR(lim.kt, 0.375, 1e-7);
     EXPECT_NEAR(lim.PnMin, -857220, 0.05);
     EXPECT_NEAR(lim.PtMax, 324000, 0.05);
+}
+
+
+// The stress block of the rotated concrete, found a second way: each polygon clipped to B >= yb
+// (Sutherland-Hodgman), then its area and centroid by the shoelace formulas. The block force is
+// -3400 x area, acting at the centroid. Bars are given no area, so only concrete is compared.
+struct Pt {
+    double a, b;
+};
+
+void ClippedAreaMoments(const std::vector<Pt>& poly, double yb, double& area, double& sa, double& sb) {
+    std::vector<Pt> out;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const Pt p = poly[i], q = poly[(i + 1) % poly.size()];
+        const bool pin = p.b >= yb, qin = q.b >= yb;
+        if (pin) { out.push_back(p); }
+        if (pin != qin) {
+            const double t = (yb - p.b) / (q.b - p.b);
+            out.push_back({p.a + t * (q.a - p.a), yb});
+        }
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const Pt p = out[i], q = out[(i + 1) % out.size()];
+        const double cross = p.a * q.b - q.a * p.b;
+        area += cross / 2;
+        sa += (p.a + q.a) * cross / 6;
+        sb += (p.b + q.b) * cross / 6;
+    }
+}
+
+struct ClipCase {
+    const char* what;
+    SectionInput input;
+    std::vector<std::vector<std::pair<double, double>>> polygons;  // x, y, counter-clockwise
+};
+
+std::vector<std::pair<double, double>> Circle24(double r) {
+    std::vector<std::pair<double, double>> v;
+    for (int k = 0; k < 24; ++k) {
+        const double t = k * std::atan(1.0) / 3;  // 15 degrees
+        v.emplace_back(r * std::cos(t), r * std::sin(t));
+    }
+    return v;
+}
+
+TEST_F(FlexureFixture, StressBlockMatchesAClippedPolygonAtEveryOrientationAndDepth) {
+    const ClipCase cases[] = {
+        {"12 x 24 rectangle", {.W = 12, .H = 24, .rft = 2}, {{{-6, -12}, {6, -12}, {6, 12}, {-6, 12}}}},
+        {"20 in circle", {.W = 20, .H = 20, .type = 1, .rft = 3}, {Circle24(10)}},
+        {"flange 30 x 8 flush with +x below the web",
+         {.W = 12, .H = 24, .rft = 2, .w1 = 30, .t1 = 8, .projection = 0},
+         {{{-6, -12}, {6, -12}, {6, 12}, {-6, 12}}, {{6, -12}, {-2, -12}, {-2, -42}, {6, -42}}}},
+        {"flanges 20 x 6 centred on both ends",
+         {.W = 12, .H = 30, .rft = 2, .w1 = 20, .t1 = 6, .w2 = 20, .t2 = 6, .projection = 1},
+         {{{-6, -15}, {6, -15}, {6, 15}, {-6, 15}},
+          {{3, -15}, {-3, -15}, {-3, -35}, {3, -35}},
+          {{3, 35}, {-3, 35}, {-3, 15}, {3, 15}}}},
+    };
+    const double degrees[9] = {0, 0, 15, 30, 45, 60, 75, 90, 270};
+    for (const auto& cs : cases) {
+        Prepare(cs.input, 1);
+        SetSteel(0);
+        for (int k = 1; k <= 8; ++k) {
+            const double t = degrees[k] * std::atan(1.0) / 45;
+            std::vector<std::vector<Pt>> rotated;
+            double top = 0, low = 0, whole = 0;
+            for (const auto& poly : cs.polygons) {
+                std::vector<Pt> r;
+                for (const auto& [x, y] : poly) {
+                    r.push_back({x * std::cos(t) + y * std::sin(t), -x * std::sin(t) + y * std::cos(t)});
+                    top = std::max(top, r.back().b), low = std::min(low, r.back().b);
+                }
+                double a = 0, sa = 0, sb = 0;
+                ClippedAreaMoments(r, -1e9, a, sa, sb);
+                whole += a;
+                rotated.push_back(std::move(r));
+            }
+            LoadOrientationK(s, k);
+            ASSERT_NEAR(s.TopFiber, top, 1e-12) << cs.what << " k " << k;
+            for (double f : {0.1, 0.37, 0.5, 0.83, 1.0, 1.2}) {
+                const double c = f * (top - low) / kBeta1;
+                const double yb = top - kBeta1 * c;
+                double area = 0, sa = 0, sb = 0;
+                for (const auto& r : rotated) { ClippedAreaMoments(r, yb, area, sa, sb); }
+                double P = 0, M1 = 0, M2 = 0;
+                SectionForces(s, c, P, M1, M2);
+                const double scale = kFc * whole * (top - low);
+                EXPECT_NEAR(P, -kFc * area, 1e-11 * kFc * whole) << cs.what << " k " << k << " f " << f;
+                EXPECT_NEAR(M1, -kFc * sb, 1e-11 * scale) << cs.what << " k " << k << " f " << f;
+                EXPECT_NEAR(M2, kFc * sa, 1e-11 * scale) << cs.what << " k " << k << " f " << f;
+            }
+        }
+    }
 }
 
 }  // namespace
