@@ -77,13 +77,14 @@ protected:
         SetSteel(6.0);
     }
 
-    static HandForces Hand(double c) {
+public:
+    static HandForces Hand(double c, double barArea = 0.6) {
         const double a = kBeta1 * c;
         const double Cc = kFc * 12 * a;
         std::vector<Bar> bars;
         for (double x : {-2.8, -1.4, 0.0, 1.4, 2.8}) {
-            bars.push_back({x, -9.5, 0.6});
-            bars.push_back({x, 9.5, 0.6});
+            bars.push_back({x, -9.5, barArea});
+            bars.push_back({x, 9.5, barArea});
         }
         return AddBars(Cc, 0, 12 - a / 2, 12, c, bars);
     }
@@ -123,6 +124,45 @@ TEST_F(WorkedRectangle, ContourAtTheAxialForceOfTheChosenDepth) {
         GetCapacityContour(s, run, phi * h.P);
         EXPECT_NEAR(s.CapacityMz[1], phi * h.M1, 1e-8 * std::fabs(phi * h.M1)) << k.what;
         EXPECT_NEAR(s.CapacityMy[1], 0, 1e-8 * std::fabs(phi * h.M1)) << k.what;
+    }
+}
+
+// Design strength phi Mn about X of the column with steel `as` under Pu, by hand: the depth where
+// phi P = Pu found by plain bisection, then phi M1 there.
+double HandStrengthAboutX(double as, double Pu) {
+    double lo = 1e-6, hi = 200;
+    for (int i = 0; i < 200; ++i) {
+        const double c = (lo + hi) / 2;
+        const HandForces h = WorkedRectangle::Hand(c, as / 10);
+        (HandPhi(h.epsT) * h.P > Pu ? lo : hi) = c;
+    }
+    const HandForces h = WorkedRectangle::Hand(lo, as / 10);
+    return std::fabs(HandPhi(h.epsT) * h.M1);
+}
+
+// The designed steel of the column under bending about X with compression carries the demand by
+// the hand strength, and the ratio one bracket width (0.00005) lower does not.
+TEST_F(WorkedRectangle, DesignedSteelCarriesTheDemandByHand) {
+    struct Case {
+        const char* what;
+        double Pu, Mz;
+    };
+    const Case cases[] = {
+        {"moderate compression", -100000, 4.0e6},
+        {"heavy compression", -500000, 3.0e6},
+        {"tension", 60000, 2.5e6},
+    };
+    for (const auto& k : cases) {
+        SetCombo(1, k.Pu, 0, k.Mz);
+        s.MinRatio = 0.01, s.MaxRatio = 0.08;
+        CheckAxialLimits(s, model);
+        ASSERT_EQ(s.ElementStatus, DESIGN_PASS) << k.what;
+        DesignFlexureSteel(s, run);
+        ASSERT_EQ(s.ElementStatus, DESIGN_PASS) << k.what;
+        const double ratio = s.RatioRequired;
+        ASSERT_GT(ratio - 0.00005, s.MinRatio) << k.what << ": the demand needs more than the minimum";
+        EXPECT_GE(HandStrengthAboutX(ratio * 288, k.Pu), k.Mz * (1 - 1e-9)) << k.what;
+        EXPECT_LT(HandStrengthAboutX((ratio - 0.00005) * 288, k.Pu), k.Mz) << k.what;
     }
 }
 
