@@ -254,6 +254,65 @@ TEST_F(WorkedSquareAt45, ResistingMomentAtTheFirstTrialOrientation) {
     EXPECT_NEAR(s.TopFiber, 8 * std::sqrt(2.0), 1e-12);
 }
 
+// Web 12 x 24 with a flange 30 long and 8 thick below it, flush with the +x face (x from -2 to 6,
+// y from -42 to -12); twenty bars of 0.216 in2 (1.5 % of the 288 in2 web): x = -3.2, -1.6, 0, 1.6,
+// 3.2 on y = +-10 and y = -8, -4, 0, 4, 8 on x = +-4. Orientation 8 puts the +x face in compression
+// (B = x, A = -y). Depth c = 8: yNA = -2, a = 6.8 < 8, so the block is the strip x from -0.8 to 6
+// of the web (163.2 in2 at y = 0) and of the flange (204 in2 at y = -27), both at x = 2.6:
+//   Cc = 3400 x 367.2 = 1 248 480 lb.  Bars: x = 4 and 3.2 yielded, in the block; x = 1.6 and 0
+//   elastic, in the block; x = -1.6 elastic, below the block edge; x = -3.2 and -4 in tension,
+//   at most 0.00075: phi = 0.65.  Hand sums: P = -1 328 691.6 lb, M1 = -3 697 738.5 lb-in, so the
+//   strength about Y with the +x face in compression is -phi M1 = 2 403 530 lb-in at
+//   Pu = phi P = -863 649.5 lb.
+// Offsets: first moment of the flange 30 x 8 x 0.5 (12 - 8) = 480 in3; gross area 528 in2;
+//   ep = 480 x 3400 / ((60000 - 3400) 4.32 + 528 x 3400) = 0.80011 in;  eg = 480 / 528 = 0.90909 in.
+// A positive demand is checked against Mhi = 2 403 530 + Pu ep, after the shift (ep - eg) Pu.
+TEST_F(FlexureFixture, FlangedSectionUniaxialCheckByHand) {
+    Prepare({.W = 12, .H = 24, .rft = 2, .w1 = 30, .t1 = 8, .projection = 0}, 1);
+    SetSteel(0.015 * 288);
+    const double c = 8, a = kBeta1 * c, top = 6;
+    std::vector<Bar> bars;
+    for (double t : {-3.2, -1.6, 0.0, 1.6, 3.2}) { bars.push_back({10, t, 0.216}), bars.push_back({-10, t, 0.216}); }
+    for (double t : {-8.0, -4.0, 0.0, 4.0, 8.0}) { bars.push_back({-t, -4, 0.216}), bars.push_back({-t, 4, 0.216}); }
+    const double webArea = a * 24, flangeArea = a * 30;
+    HandForces h = AddBars(kFc * (webArea + flangeArea), 0, top - a / 2, top, c, bars);
+    h.M2 += kFc * flangeArea * 27;  // the flange block sits at A = 27
+    ASSERT_NEAR(h.P, -1328691.6, 0.1);
+    ASSERT_NEAR(h.M1, -3697738.5, 0.1);
+    ASSERT_EQ(HandPhi(h.epsT), kPhiC);
+    const double Pu = kPhiC * h.P;
+    const double strength = -kPhiC * h.M1;
+    const double ep = 480 * kFc / ((60000 - kFc) * 4.32 + 528 * kFc), eg = 480.0 / 528;
+
+    GetCapacityContour(s, run, Pu);
+    EXPECT_NEAR(s.CapacityMy[8], strength, 1e-8 * strength);
+    // The flange block at y = -27 in compression bends about X too.
+    EXPECT_NEAR(s.CapacityMz[8], kPhiC * h.M2, 1e-8 * std::fabs(kPhiC * h.M2));
+    double e1 = 0, e2 = 0;
+    FlangeCentroidOffsets(s, Pu, e1, e2);
+    EXPECT_NEAR(e1, ep, 1e-12);
+    EXPECT_NEAR(e2, eg, 1e-12);
+
+    const double Mhi = strength + Pu * ep;
+    struct Case {
+        const char* what;
+        double ratio;
+        int16_t status;
+    };
+    const Case cases[] = {
+        {"just inside", 1 - 1e-7, DESIGN_PASS},
+        {"just outside", 1 + 1e-7, Fail_RequiredRFTExceedMaximum},
+    };
+    for (const auto& k : cases) {
+        const double My = k.ratio * Mhi - (ep - eg) * Pu;
+        SetCombo(1, Pu, My, 5e6);
+        CheckFlexure(s, run);
+        EXPECT_EQ(s.ElementStatus, k.status) << k.what;
+        EXPECT_EQ(s.GovMuy, My) << k.what;
+        EXPECT_EQ(s.GovMuz, 0) << k.what;
+    }
+}
+
 // Per-evaluation limits of the 12 x 24 column with 6 in2 of steel (gross area 288 in2):
 //   kb = 0.003 / (0.003 + 0.0020690) = 0.59184;  kc = 0.003 / (0.003 - 0.0020690) = 3.2222;
 //   kt = 0.003 / 0.008 = 0.375;  PnMin = -0.65 ((60000 - 3400) 6 + 3400 x 288) = -857 220 lb;
