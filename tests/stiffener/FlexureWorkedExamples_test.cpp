@@ -419,5 +419,73 @@ TEST_F(FlexureFixture, StressBlockMatchesAClippedPolygonAtEveryOrientationAndDep
     }
 }
 
+// Strength of the 12 x 24 web with twenty bars of 0.288 in2 (2 %) in direction alpha, found
+// without the engine: the clipped block and the bar sums above, the depth where phi P = Pu by
+// plain bisection, then the two section components (about X, about Y).
+struct HandStrength {
+    double Cz, Cy;
+};
+
+HandStrength HandRectangleStrength(double alpha, double Pu) {
+    const double cs = std::cos(alpha), sn = std::sin(alpha);
+    const std::pair<double, double> outline[] = {{-6, -12}, {6, -12}, {6, 12}, {-6, 12}};
+    std::vector<Pt> poly;
+    double top = 0;
+    for (const auto& [x, y] : outline) {
+        poly.push_back({x * cs + y * sn, -x * sn + y * cs});
+        top = std::max(top, poly.back().b);
+    }
+    std::vector<Bar> bars;
+    const auto add = [&](double x, double y) { bars.push_back({x * cs + y * sn, -x * sn + y * cs, 0.288}); };
+    for (double t : {-3.2, -1.6, 0.0, 1.6, 3.2}) { add(t, -10), add(t, 10); }
+    for (double t : {-8.0, -4.0, 0.0, 4.0, 8.0}) { add(-4, t), add(4, t); }
+    const auto at = [&](double c) {
+        double area = 0, sa = 0, sb = 0;
+        ClippedAreaMoments(poly, top - kBeta1 * c, area, sa, sb);
+        return AddBars(kFc * area, area > 0 ? sa / area : 0, area > 0 ? sb / area : 0, top, c, bars);
+    };
+    double lo = 1e-6, hi = 500;
+    for (int i = 0; i < 200; ++i) {
+        const double c = (lo + hi) / 2;
+        const HandForces h = at(c);
+        (HandPhi(h.epsT) * h.P > Pu ? lo : hi) = c;
+    }
+    const HandForces h = at(lo);
+    const double phi = HandPhi(h.epsT);
+    return {std::fabs(phi * (h.M1 * cs - h.M2 * sn)), std::fabs(phi * (h.M1 * sn + h.M2 * cs))};
+}
+
+// A demand halfway (in angle) between two neighbouring contour points of a rectangle is checked
+// against the strength in its own direction: the hand orientation where the strength points along
+// the demand, found by bisection on the angle. The engine stops within 0.0005 rad of that
+// direction, so the ratio is met to about 0.1 %.
+TEST_F(FlexureFixture, BiaxialDemandBetweenContourPointsMatchesTheHandStrength) {
+    Prepare({.W = 12, .H = 24, .rft = 2}, 1);
+    const double Pu = -150000;
+    const double pi = 4 * std::atan(1.0);
+    for (int seg = 1; seg <= 6; ++seg) {
+        const double a0 = (seg - 1) * pi / 12, a1 = seg * pi / 12;
+        const auto angle = [&](double alpha) {
+            const HandStrength h = HandRectangleStrength(alpha, Pu);
+            return std::atan(h.Cy / std::max(h.Cz, 0.0001));
+        };
+        const double beta = (angle(a0) + angle(a1)) / 2;
+        double lo = a0, hi = a1;
+        for (int i = 0; i < 60; ++i) { (angle((lo + hi) / 2) < beta ? lo : hi) = (lo + hi) / 2; }
+        const HandStrength h = HandRectangleStrength(lo, Pu);
+        const double strength = std::hypot(h.Cz, h.Cy);
+        for (const auto& [ratio, status] :
+             {std::pair{0.998, DESIGN_PASS}, std::pair{1.002, Fail_RequiredRFTExceedMaximum}}) {
+            s.MinRatio = 0.02, s.MaxRatio = 0.02;
+            SetSteel(0.02 * 288);
+            SetCombo(1, Pu, ratio * strength * std::sin(beta), ratio * strength * std::cos(beta));
+            model.PhaseMessage.clear();
+            CheckFlexure(s, run);
+            EXPECT_EQ(s.ElementStatus, status) << "segment " << seg << " ratio " << ratio;
+            EXPECT_FALSE(model.PhaseMessage.empty()) << "segment " << seg << ": searched between the points";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnel::testing
