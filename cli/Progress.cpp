@@ -2,7 +2,13 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
+#include "cli/Host.h"
 #include "cli/Model.h"
+#include "cli/TerminalToolkit.h"
+#include "platform/HeadlessToolkit.h"
+#include "platform/Platform.h"
 
 namespace varnel::cli {
 
@@ -55,6 +61,47 @@ ProgressOptions ProgressOptionsFrom(const std::string& command, const std::optio
     return o;
 }
 
-uint8_t RunWithProgress(clsDesignACI02& design, const ProgressOptions&) { return design.RunDesign(); }
+namespace {
+
+// Suspend, Continue and Close are the captions of the one first button.
+const char* ButtonOf(Press::Action a) { return a == Press::Action::Cancel ? "Command2" : "Command1"; }
+
+}  // namespace
+
+uint8_t RunWithProgress(clsDesignACI02& design, const ProgressOptions& options) {
+    Platform& platform = ThisThreadPlatform();
+    const bool tty = options.mode == ProgressOptions::Mode::Tty ||
+                     (options.mode == ProgressOptions::Mode::Auto && ::isatty(STDERR_FILENO) == 1);
+    auto* sink = dynamic_cast<HostSink*>(platform.Messages.get());
+    if (tty) {
+        TerminalToolkit::Options o;
+        for (const auto& p : options.presses) { o.presses.push_back({p.pump, ButtonOf(p.action)}); }
+        o.wait = options.wait;
+        auto toolkit = std::make_shared<TerminalToolkit>(std::move(o));
+        platform.Windows = toolkit;
+        if (sink != nullptr) {
+            sink->BeforeWrite = [t = toolkit.get()] { t->StepAside(); };
+            sink->AfterWrite = [t = toolkit.get()] { t->ComeBack(); };
+        }
+    } else {
+        // Closed with "&Close" when the run finishes, with Cancel when it fails.
+        auto toolkit = std::make_shared<HeadlessToolkit>([] {
+            HeadlessOptions h;
+            h.MaxRecords = 1;
+            return h;
+        }());
+        std::vector<UserAction> script;
+        for (const auto& p : options.presses) { script.push_back(UserAction::PressAt(p.pump, ButtonOf(p.action))); }
+        toolkit->Script(std::move(script));
+        platform.Windows = toolkit;
+    }
+    const uint8_t result = design.RunDesign();
+    if (sink != nullptr) {
+        sink->BeforeWrite = nullptr;
+        sink->AfterWrite = nullptr;
+    }
+    platform.Windows = nullptr;
+    return result;
+}
 
 }  // namespace varnel::cli
