@@ -56,6 +56,7 @@ protected:
         }
     }
 
+public:
     // Arguments are passed through the shell as written; `input` becomes standard input.
     CliRun Run(const std::string& args, const std::string& input = {}) {
         WriteText(dir / "stdin.txt", input);

@@ -1,0 +1,142 @@
+// The call mode: one method call per line, dispatched by name, one JSON answer per call.
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/CliHarness.h"
+
+namespace varnel::testing {
+namespace {
+
+using CallMode = CliTest;
+
+struct Exchange {
+    const char* line;
+    const char* answer;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) { lines.push_back(l); }
+    return lines;
+}
+
+void ExpectSession(CallMode& t, const std::vector<Exchange>& session, const std::string& args = "call") {
+    std::string input;
+    for (const auto& e : session) { input += std::string(e.line) + "\n"; }
+    const CliRun r = t.Run(args, input);
+    EXPECT_EQ(r.status, 0);
+    const auto answers = Lines(r.out);
+    ASSERT_EQ(answers.size(), session.size()) << r.out;
+    for (std::size_t i = 0; i < session.size(); ++i) { EXPECT_EQ(answers[i], session[i].answer) << session[i].line; }
+}
+
+// A host describing a model, with every message the input methods give along the way.
+TEST_F(CallMode, InputMethodsAnswerWithTheEnginesMessages) {
+    const std::vector<Exchange> session = {
+        {"SetUnits 2", R"({"method":"SetUnits","result":1,"out":{},"messages":["Unrecognized units"]})"},
+        {"SetUnits 0", R"({"method":"SetUnits","result":0,"out":{},"messages":[]})"},
+        {"SetNumberOfNodes 0",
+         R"({"method":"SetNumberOfNodes","result":1,"out":{},"messages":["Number of nodes is less than 1"]})"},
+        {"SetNumberOfNodes 32768",
+         R"({"method":"SetNumberOfNodes","result":1,"out":{},"messages":["clsWallDesign::SetNumberOfNodes: Unexpected error"]})"},
+        {"SetNumberOfNodes 4", R"({"method":"SetNumberOfNodes","result":0,"out":{},"messages":[]})"},
+        {"SetNumberOfPlateElements 32768",
+         R"({"method":"SetNumberOfPlateElements","result":1,"out":{},"messages":["clsWallDesign::SetNumberOfPlateElements: Unexpected error"]})"},
+        {"SetNumberOfPlateElements 2", R"({"method":"SetNumberOfPlateElements","result":0,"out":{},"messages":[]})"},
+        {"SetNumberOfStiffenerElements 32768",
+         R"({"method":"SetNumberOfStiffenerElements","result":1,"out":{},"messages":["clsWallDesign::SetNumberOfStiffenerElements: Unexpected error"]})"},
+        {"SetNumberOfStiffenerElements 1",
+         R"({"method":"SetNumberOfStiffenerElements","result":0,"out":{},"messages":[]})"},
+        {"SetNumberOfLoadCombinations 0",
+         R"({"method":"SetNumberOfLoadCombinations","result":1,"out":{},"messages":["clsWallDesign::SetNumberOfLoadCombinations: Number of load combinations is less than 1"]})"},
+        {"SetNumberOfLoadCombinations 32768",
+         R"({"method":"SetNumberOfLoadCombinations","result":1,"out":{},"messages":["clsWallDesign::SetNumberOfLoadCombinations: Unexpected error"]})"},
+        {"SetNumberOfLoadCombinations 2",
+         R"({"method":"SetNumberOfLoadCombinations","result":0,"out":{},"messages":[]})"},
+        {"SetPlateElementProperties 0 10 4 60 29000 0.25 2.5 0.15 2.5 2 1.5 2",
+         R"({"method":"SetPlateElementProperties","result":1,"out":{},"messages":["Plate element: number is out of range\r\nPlate Element: 0"]})"},
+        {"SetPlateElementProperties 3 10 4 60 29000 0.25 2.5 0.15 2.5 2 1.5 2",
+         R"({"method":"SetPlateElementProperties","result":1,"out":{},"messages":["Plate element: number is out of range\r\nPlate Element: 3"]})"},
+        {"SetPlateElementProperties 1 10 4 60 29000 0.25 2.5 0.15 2.5 0 1.5 2",
+         R"({"method":"SetPlateElementProperties","result":1,"out":{},"messages":["Plate element: At least one curtain of RFT should be specified\r\nPlate Element: 1"]})"},
+        {"SetPlateElementProperties 2 10 4 60 29000 0.25 2.5 0.15 2.5 3 1.5 2",
+         R"({"method":"SetPlateElementProperties","result":1,"out":{},"messages":["Plate element: Maximum 2 curtains of RFT can be specified\r\nPlate Element: 2"]})"},
+        {"SetPlateElementProperties 1 10 4 60 29000 0.25 2.5 0.15 2.5 2 1.5 2",
+         R"({"method":"SetPlateElementProperties","result":0,"out":{},"messages":[]})"},
+        {"SetStiffenerElementProperties 2 0 0 16 24 0 0 0 0 4 150 60 29000 1 4 2 2.5 2.5 1.5 1.5 1",
+         R"({"method":"SetStiffenerElementProperties","result":1,"out":{},"messages":["Stiffener element: Element number is out of range\r\nStiffener Element: 2"]})"},
+        {"SetStiffenerElementProperties 1 2 0 16 24 0 0 0 0 4 150 60 29000 1 4 2 2.5 2.5 1.5 1.5 1",
+         R"({"method":"SetStiffenerElementProperties","result":1,"out":{},"messages":["Stiffener element: Unrecognized web shape\r\nStiffener Element: 1"]})"},
+        {"SetStiffenerElementProperties 1 0 3 16 24 0 0 0 0 4 150 60 29000 1 4 2 2.5 2.5 1.5 1.5 1",
+         R"({"method":"SetStiffenerElementProperties","result":1,"out":{},"messages":["Stiffener element: Unrecognized projection option\r\nStiffener Element: 1"]})"},
+        {"SetStiffenerElementProperties 1 0 0 16 24 0 0 0 0 4 150 60 29000 1 4 4 2.5 2.5 1.5 1.5 1",
+         R"({"method":"SetStiffenerElementProperties","result":1,"out":{},"messages":["Stiffener element: Unrecognized RFT arrangement\r\nStiffener Element: 1"]})"},
+        {"SetStiffenerElementProperties 1 0 0 16 24 0 0 0 0 4 150 60 29000 1 4 2 0 2.5 1.5 1.5 1",
+         R"({"method":"SetStiffenerElementProperties","result":1,"out":{},"messages":["clsWallDesign::SetStiffenerElementProperties: cover is too small\r\nStiffener Element: 1"]})"},
+        {"SetStiffenerElementProperties 1 0 0 16 24 0 0 0 0 4 150 60 29000 1 4 2 2.5 12 1.5 1.5 1",
+         R"({"method":"SetStiffenerElementProperties","result":1,"out":{},"messages":["Stiffener element: cover is too large\r\nStiffener Element: 1"]})"},
+        {"SetStiffenerElementProperties 1 1 2 20 30 0 0 0 0 4 150 60 29000 1 4 0 2.5 2.5 1.5 1.5 1",
+         R"({"method":"SetStiffenerElementProperties","result":1,"out":{},"messages":["Stiffener element: Non-Circular reinforcement arrangement is assigned to a circular stiffener\r\nStiffener Element: 1"]})"},
+        {"SetStiffenerElementProperties 1 1 2 20 30 0 0 0 0 4 150 60 29000 1 4 3 2.5 2.5 1.5 1.5 1",
+         R"({"method":"SetStiffenerElementProperties","result":0,"out":{},"messages":[]})"},
+        {"SetComboType 0 1",
+         R"({"method":"SetComboType","result":1,"out":{},"messages":["clsWallDesign::SetComboType: Load combination is out of range"]})"},
+        {"SetComboType 3 1",
+         R"({"method":"SetComboType","result":1,"out":{},"messages":["clsWallDesign::SetComboType: Load combination is out of range"]})"},
+        {"SetComboType 2 2",
+         R"({"method":"SetComboType","result":1,"out":{},"messages":["clsWallDesign::SetComboType: Unregonized combo type"]})"},
+        {"SetComboType 2 1", R"({"method":"SetComboType","result":0,"out":{},"messages":[]})"},
+        {"DesignDone", R"({"method":"DesignDone","result":0,"out":{"DesignDoneFlag":0},"messages":[]})"},
+    };
+    ExpectSession(*this, session);
+}
+
+// A malformed line is answered with an error line and the session goes on.
+TEST_F(CallMode, MalformedLinesAnswerAnErrorAndTheSessionGoesOn) {
+    const std::vector<Exchange> session = {
+        {"Frobnicate 1", R"({"error":"unknown method \"Frobnicate\"","line":1})"},
+        {"SetUnits", R"({"error":"SetUnits takes 1 argument (bt_units), got 0","line":2,"method":"SetUnits"})"},
+        {"DesignDone 1", R"({"error":"DesignDone takes 0 arguments, got 1","line":3,"method":"DesignDone"})"},
+        {"SetUnits 256",
+         R"({"error":"argument 1 (bt_units) of SetUnits: expected an integer 0..255 (byte), got \"256\"","line":4,"method":"SetUnits"})"},
+        {"SetUnits -1",
+         R"({"error":"argument 1 (bt_units) of SetUnits: expected an integer 0..255 (byte), got \"-1\"","line":5,"method":"SetUnits"})"},
+        {"SetUnits 0.5",
+         R"({"error":"argument 1 (bt_units) of SetUnits: expected an integer 0..255 (byte), got \"0.5\"","line":6,"method":"SetUnits"})"},
+        {"SetUnits \"0\"",
+         R"({"error":"argument 1 (bt_units) of SetUnits: expected an integer 0..255 (byte), got \"0\"","line":7,"method":"SetUnits"})"},
+        {"SetComboType 32768 1",
+         R"({"error":"argument 1 (i_LoadCombo) of SetComboType: expected a 16-bit integer, got \"32768\"","line":8,"method":"SetComboType"})"},
+        {"SetNumberOfNodes 2147483648",
+         R"({"error":"argument 1 (l_NumNodes) of SetNumberOfNodes: expected a 32-bit integer, got \"2147483648\"","line":9,"method":"SetNumberOfNodes"})"},
+        {"SetPlateElementProperties 1 1e39 4 60 29000 0.25 2.5 0.15 2.5 2 1.5 2",
+         R"({"error":"argument 2 (f_Thickness) of SetPlateElementProperties: expected a number within the single-precision range, got \"1e39\"","line":10,"method":"SetPlateElementProperties"})"},
+        {"SetPlateElementProperties 1 nan 4 60 29000 0.25 2.5 0.15 2.5 2 1.5 2",
+         R"({"error":"argument 2 (f_Thickness) of SetPlateElementProperties: expected a number within the single-precision range, got \"nan\"","line":11,"method":"SetPlateElementProperties"})"},
+        {"ReadResults \"results.bin 1", R"({"error":"unterminated double quote","line":12})"},
+        {"", nullptr},
+        {"# a comment", nullptr},
+        {"setunits 1", R"({"method":"SetUnits","result":0,"out":{},"messages":[]})"},
+    };
+    std::string input;
+    std::vector<Exchange> answered;
+    for (const auto& e : session) {
+        input += std::string(e.line) + "\n";
+        if (e.answer != nullptr) { answered.push_back(e); }
+    }
+    const CliRun r = Run("call", input);
+    EXPECT_EQ(r.status, 0);
+    const auto answers = Lines(r.out);
+    ASSERT_EQ(answers.size(), answered.size()) << r.out;
+    for (std::size_t i = 0; i < answered.size(); ++i) { EXPECT_EQ(answers[i], answered[i].answer) << answered[i].line; }
+}
+
+TEST_F(CallMode, EngineMessagesAlsoGoToStandardError) {
+    const CliRun r = Run("call", "SetPlateElementProperties 0 10 4 60 29000 0.25 2.5 0.15 2.5 2 1.5 2\n");
+    EXPECT_EQ(r.err, "Plate element: number is out of range\nPlate Element: 0\n");
+}
+
+}  // namespace
+}  // namespace varnel::testing
