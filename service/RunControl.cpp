@@ -1,5 +1,8 @@
 // Run control: RunDesign, ResetDesign, DesignDone.
 #include "platform/Platform.h"
+#include "platform/RunFault.h"
+#include "run/AnalysisResultsProvider.h"
+#include "run/frmDesign.h"
 #include "service/MethodFrame.h"
 #include "service/clsDesignACI02.h"
 #include "service/modGlobal.h"
@@ -8,7 +11,40 @@ namespace varnel {
 
 uint8_t clsDesignACI02::RunDesign() {
     MethodFrame frame(*platform_.Messages, "clsWallDesign::RunDesign: Unexpected error");
-    return frame.Run([&] { return false; });
+    // A provider that fails its own query has told the user itself: result 1 without a message.
+    bool providerFailed = false;
+    const uint8_t result = frame.Run([&] {
+        if (!model_.ResultsProvider) {
+            model_.ResultsProvider = platform_.Providers.Create(kAnalysisResultsProviderClsid);
+            if (!model_.ResultsProvider) {
+                throw RunFault::InvalidOperation("the AnalysisResultsProvider could not be created");
+            }
+        }
+        uint8_t available = 0;
+        if (model_.ResultsProvider->QueryAnalysisDone(available) != 0) {
+            providerFailed = true;
+            return true;
+        }
+        if (available == 0) { return frame.Reject("Analysis results are not available"); }
+        // Already loaded: a run is in progress on this thread and the host called again from it.
+        if (model_.ProgressWindowLoaded == 0) {
+            std::shared_ptr<frmDesign> window = model_.ProgressWindow;
+            if (!window) {
+                window = std::make_shared<frmDesign>();
+                model_.ProgressWindow = window;
+            }
+            // Blocks until the window has unloaded; the run happens inside its first activation.
+            try {
+                window->Show();
+            } catch (...) {
+                // Whatever failed, the window must not stay loaded: it would block every later run.
+                if (window->Loaded()) { window->Unload(); }
+                throw;
+            }
+        }
+        return true;
+    });
+    return providerFailed ? 1 : result;
 }
 
 uint8_t clsDesignACI02::ResetDesign() {

@@ -1,0 +1,199 @@
+#include "run/modDesign.h"
+
+#include <new>
+#include <string>
+
+#include "platform/FpFaults.h"
+#include "platform/Platform.h"
+#include "platform/RunFault.h"
+#include "platform/numbers.h"
+#include "plate/modPlateDesignACI02.h"
+#include "run/AnalysisResultsProvider.h"
+#include "run/frmDesign.h"
+#include "service/modGlobal.h"
+#include "stiffener/modBeamDesignACI02.h"
+
+namespace varnel {
+
+namespace {
+
+// The window, only while it is loaded: the run never loads or re-creates it.
+frmDesign* LoadedWindow(DesignModel& model) {
+    return model.ProgressWindowLoaded != 0 ? model.ProgressWindow.get() : nullptr;
+}
+
+void SetStatus(DesignModel& model, const std::string& text) {
+    if (frmDesign* w = LoadedWindow(model)) { w->lblStatus.SetCaption(text); }
+}
+
+void SetCounterText(DesignModel& model, const std::string& text) {
+    if (frmDesign* w = LoadedWindow(model)) { w->lblCounter.SetCaption(text); }
+}
+
+void ShowMessage(const std::string& text) noexcept {
+    try {
+        ThisThreadPlatform().Messages->Show(text);
+    } catch (...) {
+    }
+}
+
+// The error path: the phase's text (unless empty), the "Error # " message, then only Cancel left.
+void ReportFailure(DesignModel& model, int code, const std::string& description,
+                   const std::string& component) noexcept {
+    if (!model.PhaseMessage.empty()) {
+        ShowMessage(model.PhaseMessage);
+        ShowMessage("Error # " + std::to_string(code) + " " + description + " " + component);
+    }
+    try {
+        if (frmDesign* w = LoadedWindow(model)) { w->Command1.SetEnabled(false); }
+        if (frmDesign* w = LoadedWindow(model)) { w->Command1.SetCaption("Close"); }
+        if (frmDesign* w = LoadedWindow(model)) { w->Command2.SetEnabled(true); }
+    } catch (...) {
+    }
+}
+
+constexpr const char* kDisplacementPhase =
+    "modDesign::WallDesign- unexpected error during Calculating maximum & minimum displacments";
+constexpr const char* kPlatePhase =
+    "modDesign::WallDesign- unexpected error during Calculating plate element reinforcement";
+constexpr const char* kStiffenerPhase =
+    "modDesign::WallDesign- unexpected error during Calculating stiffener element reinforcement";
+
+}  // namespace
+
+void CloseHeldFiles() noexcept {}
+
+void WaitForUser(DesignModel& model, bool pumpFirst) {
+    // A fault of the work since the last point ends the run here, before the pump can run
+    // anything else.
+    CheckFpFaults("progress point");
+    if (pumpFirst) { PumpMessages(); }
+    while (model.SuspendFlag == 1 && model.ProgressWindowLoaded != 0) { PumpMessages(); }
+    if (model.ProgressWindowLoaded == 0) {
+        model.PhaseMessage.clear();
+        throw RunFault::Raised("the progress window was closed");
+    }
+}
+
+void WaitWhileSuspended() { WaitForUser(ThisThreadModel(), true); }
+
+void RunProgress::SetCounter(const std::string& text) { SetCounterText(model_, text); }
+
+void ComputeDisplacementEnvelope(DesignRun& run) {
+    DesignModel& model = run.Model;
+    const int numNodes = model.NumNodes;
+    const int numCombos = model.NumLoadCombos;
+    if (numNodes < 1) { throw RunFault::Subscript("NodeDisplacementEnvelope", numNodes, 0); }
+    model.RedimNodeEnvelope(numNodes);
+
+    const auto& comboType = model.LoadCombination.ComboType;
+    int16_t firstService = 0;
+    for (int c = 1; c <= numCombos; ++c) {
+        if (comboType(c) == 0) {
+            firstService = ToInt16(c, "first service combination");
+            break;
+        }
+    }
+    if (firstService == 0) {
+        model.PhaseMessage = "There is no Service-load combination defined";
+        throw RunFault::Raised("no service combination");
+    }
+
+    auto& e = model.NodeEnvelope;
+    // Strictly larger / smaller, against the stored value as single: among equal values the lowest
+    // combination stays governing.
+    auto keep = [](double& positive, int16_t& posCombo, double& negative, int16_t& negCombo, float v, int16_t k) {
+        if (BelowAsSingle(positive, v)) {
+            positive = v;
+            posCombo = k;
+        }
+        if (ExceedsAsSingle(negative, v)) {
+            negative = v;
+            negCombo = k;
+        }
+    };
+
+    for (int n = 1; n <= numNodes; ++n) {
+        const std::string counter = std::to_string(n) + "/" + std::to_string(numNodes);
+        run.Progress.PumpThenWait();
+        run.Progress.SetCounter(counter);
+
+        e.Dx_Positive(n) = 0, e.Dx_Negative(n) = 0, e.Dy_Positive(n) = 0;
+        e.Dy_Negative(n) = 0, e.Dz_Positive(n) = 0, e.Dz_Negative(n) = 0;
+        e.Dx_Pos_combo(n) = firstService, e.Dx_Neg_combo(n) = firstService, e.Dy_Pos_combo(n) = firstService;
+        e.Dy_Neg_combo(n) = firstService, e.Dz_Pos_combo(n) = firstService, e.Dz_Neg_combo(n) = firstService;
+
+        for (int c = firstService; c <= numCombos; ++c) {
+            if (comboType(c) != 0) { continue; }
+            const int16_t k = ToInt16(c, "load combination");
+            float d[6] = {0, 0, 0, 0, 0, 0};
+            if (run.Provider.GetNodeDisplacements(n, k, d[0], d[1], d[2], d[3], d[4], d[5]) != 0) {
+                model.PhaseMessage.clear();  // the provider reports its own failures
+                throw RunFault::Raised("GetNodeDisplacements failed");
+            }
+            keep(e.Dx_Positive(n), e.Dx_Pos_combo(n), e.Dx_Negative(n), e.Dx_Neg_combo(n), d[0], k);
+            keep(e.Dy_Positive(n), e.Dy_Pos_combo(n), e.Dy_Negative(n), e.Dy_Neg_combo(n), d[1], k);
+            keep(e.Dz_Positive(n), e.Dz_Pos_combo(n), e.Dz_Negative(n), e.Dz_Neg_combo(n), d[2], k);
+        }
+    }
+}
+
+uint8_t WallDesign() {
+    DesignModel& model = ThisThreadModel();
+    uint8_t result = 1;
+    try {
+        ClearFpFaults();
+        model.SuspendFlag = 0;
+        SetStatus(model, " displacement envelope");
+        PumpMessages();
+
+        model.PhaseMessage = kDisplacementPhase;
+        if (!model.ResultsProvider) { throw RunFault::InvalidOperation("no analysis results provider"); }
+        RunProgress progress(model);
+        DesignRun run{model, *model.ResultsProvider, progress};
+        ComputeDisplacementEnvelope(run);
+        CheckFpFaults("displacement envelope");
+
+        InitDesignConstants(model.Constants);
+        CheckFpFaults("design constants");
+
+        if (model.NumPlateElements > 0) {
+            model.PhaseMessage = kPlatePhase;
+            SetStatus(model, " plate design");
+            PumpMessages();
+            PlateDesign(run);
+            CheckFpFaults("plate design");
+        }
+        if (model.NumStiffenerElements > 0) {
+            model.PhaseMessage = kStiffenerPhase;
+            SetStatus(model, " stiffener design");
+            PumpMessages();
+            StiffenerDesign(run);
+            CheckFpFaults("stiffener design");
+        }
+
+        model.ReleaseModelInputs();
+
+        SetStatus(model, "finish");
+        SetCounterText(model, " ");
+        PumpMessages();
+        if (frmDesign* w = LoadedWindow(model)) { w->Command1.SetCaption("&Close"); }
+        if (frmDesign* w = LoadedWindow(model)) { w->Command2.SetEnabled(true); }
+        CloseHeldFiles();
+        result = 0;
+    } catch (const RunFault& fault) {
+        ReportFailure(model, fault.Code(), fault.Description(), fault.Component());
+        CloseHeldFiles();
+    } catch (const std::bad_alloc&) {
+        ReportFailure(model, 7, "Out of memory", std::string(kComponentName));
+        CloseHeldFiles();
+    } catch (...) {
+        ReportFailure(model, 51, "Internal error", std::string(kComponentName));
+        CloseHeldFiles();
+    }
+    // Whatever the run left in the flags has been dealt with; the caller's frame starts clean.
+    ClearFpFaults();
+    return result;
+}
+
+}  // namespace varnel
