@@ -106,31 +106,36 @@ bool CollectEnvelopes(clsDesignACI02& d, int32_t nodes, int32_t plates, int32_t 
     results.Nodes.reserve(static_cast<std::size_t>(nodes > 0 ? nodes : 0));
     for (int32_t n = 1; n <= nodes; ++n) {
         Record rec{n, {{nullptr, {}}}};
-        ok = QueryDisplacement(d, n, rec.Groups[0].Fields) == 0 && ok;
+        rec.Groups[0].Failed = QueryDisplacement(d, n, rec.Groups[0].Fields) != 0;
         results.Nodes.push_back(std::move(rec));
     }
     results.Plates.reserve(static_cast<std::size_t>(plates > 0 ? plates : 0));
     for (int32_t e = 1; e <= plates; ++e) {
         Record rec{e, {{nullptr, {}}}};
-        ok = QueryPlateFlexure(d, e, rec.Groups[0].Fields) == 0 && ok;
+        rec.Groups[0].Failed = QueryPlateFlexure(d, e, rec.Groups[0].Fields) != 0;
         results.Plates.push_back(std::move(rec));
     }
     results.Stiffeners.reserve(static_cast<std::size_t>(stiffeners > 0 ? stiffeners : 0));
     for (int32_t e = 1; e <= stiffeners; ++e) {
         Record rec{e, {{"Flexure", {}}, {"Shear", {}}, {"Torsion", {}}, {"Summary", {}}}};
-        ok = QueryStiffenerFlexure(d, e, rec.Groups[0].Fields) == 0 && ok;
-        ok = QueryStiffenerShear(d, e, rec.Groups[1].Fields) == 0 && ok;
-        ok = QueryStiffenerTorsion(d, e, rec.Groups[2].Fields) == 0 && ok;
-        ok = QueryStiffenerSummary(d, e, rec.Groups[3].Fields) == 0 && ok;
+        rec.Groups[0].Failed = QueryStiffenerFlexure(d, e, rec.Groups[0].Fields) != 0;
+        rec.Groups[1].Failed = QueryStiffenerShear(d, e, rec.Groups[1].Fields) != 0;
+        rec.Groups[2].Failed = QueryStiffenerTorsion(d, e, rec.Groups[2].Fields) != 0;
+        rec.Groups[3].Failed = QueryStiffenerSummary(d, e, rec.Groups[3].Fields) != 0;
         results.Stiffeners.push_back(std::move(rec));
+    }
+    for (const auto* list : {&results.Nodes, &results.Plates, &results.Stiffeners}) {
+        for (const auto& r : *list) {
+            for (const auto& g : r.Groups) { ok = ok && !g.Failed; }
+        }
     }
     return ok;
 }
 
 namespace {
 
-void FieldsJson(std::string& out, const Values& values) {
-    for (const auto& v : values) { out += ", " + JsonString(v.Name) + ": " + ValueJson(v); }
+void FieldsJson(std::string& out, const Group& g) {
+    for (const auto& v : g.Fields) { out += ", " + JsonString(v.Name) + ": " + (g.Failed ? "null" : ValueJson(v)); }
 }
 
 void RecordsJson(std::string& out, const char* key, const char* numberName, const std::vector<Record>& records) {
@@ -141,11 +146,11 @@ void RecordsJson(std::string& out, const char* key, const char* numberName, cons
         out += JsonString(numberName) + ": " + std::to_string(r.Number);
         for (const auto& g : r.Groups) {
             if (g.Name == nullptr) {
-                FieldsJson(out, g.Fields);
+                FieldsJson(out, g);
             } else {
                 out += ", " + JsonString(g.Name) + ": {";
                 std::string inner;
-                FieldsJson(inner, g.Fields);
+                FieldsJson(inner, g);
                 out += inner.empty() ? "" : inner.substr(2);
                 out += "}";
             }
@@ -163,7 +168,7 @@ std::string RecordsCsv(const char* numberName, const std::vector<Record>& record
     for (const auto& r : records) {
         out += std::to_string(r.Number);
         for (const auto& g : r.Groups) {
-            for (const auto& v : g.Fields) { out += "," + ValueCsv(v); }
+            for (const auto& v : g.Fields) { out += "," + (g.Failed ? std::string() : ValueCsv(v)); }
         }
         out += "\n";
     }

@@ -45,6 +45,7 @@ uint8_t QueryStiffenerSummary(clsDesignACI02& d, int32_t element, Values& out);
 struct Group {
     const char* Name;  // null for the one group of a node or plate
     Values Fields;
+    bool Failed = false;  // the query returned 1: its values are not results and are written empty
 };
 struct Record {
     int32_t Number = 0;
