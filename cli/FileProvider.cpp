@@ -14,9 +14,10 @@ uint8_t FileProvider::QueryAnalysisDone(uint8_t& available) {
 const float* FileProvider::Row(const std::vector<float>& table, int32_t count, int32_t index, int16_t combination,
                                std::size_t width, const char* what) const {
     if (index < 1 || index > count || combination < 1 || combination > data_.Combos) {
-        ThisThreadPlatform().Messages->Show("Analysis results: no " + std::string(what) + " for " +
-                                            std::to_string(index) + ", combination " + std::to_string(combination) +
-                                            " (the analysis holds " + std::to_string(count) + " and " +
+        const std::string kind = std::string(what).substr(std::string(what).rfind(' ') + 1);
+        ThisThreadPlatform().Messages->Show("Analysis results: no " + std::string(what) + " " + std::to_string(index) +
+                                            ", combination " + std::to_string(combination) + " (the analysis holds " +
+                                            std::to_string(count) + " " + kind + "s and " +
                                             std::to_string(data_.Combos) + " combinations)");
         return nullptr;
     }

@@ -133,6 +133,68 @@ TEST_F(CallMode, MalformedLinesAnswerAnErrorAndTheSessionGoesOn) {
     for (std::size_t i = 0; i < answered.size(); ++i) { EXPECT_EQ(answers[i], answered[i].answer) << answered[i].line; }
 }
 
+// Queries before and after a run, a run that fails in the provider (closed with Cancel) and one
+// that completes (closed with "&Close"), as a host drives them.
+TEST_F(CallMode, HostSessionAroundRuns) {
+    WriteText(dir / "analysis.json",
+              R"({"Available": 1, "NodeDisplacements": [[[0.1, 0, 0, 0, 0, 0], [-0.2, 0.5, 0, 0, 0, 0]],)"
+              R"( [[0.3, 0, 0, 0, 0, 0], [0.4, -0.1, 0, 0, 0, 0]]], "PlateForces": [], "StiffenerForces": []})");
+    const char* zeros =
+        R"("out":{"Dx_Negative":0,"Dx_Neg_combo":0,"Dx_Positive":0,"Dx_Pos_combo":0,"Dy_Negative":0,"Dy_Neg_combo":0,"Dy_Positive":0,"Dy_Pos_combo":0,"Dz_Negative":0,"Dz_Neg_combo":0,"Dz_Positive":0,"Dz_Pos_combo":0})";
+    const std::string notDone = std::string(R"({"method":"Get_Envelope_Displacement","result":1,)") + zeros +
+                                R"(,"messages":["clsWallDesign::Get_Envelope_Displacement: Design is not done"]})";
+    const std::string outOfRange = std::string(R"({"method":"Get_Envelope_Displacement","result":1,)") + zeros +
+                                   R"(,"messages":["clsWallDesign::Get_Envelope_Displacement: Node number is out of range"]})";
+    const std::vector<Exchange> session = {
+        {"Get_Envelope_Displacement 1", notDone.c_str()},
+        {"Get_Envelope_PlateFlexureRFT 1",
+         R"({"method":"Get_Envelope_PlateFlexureRFT","result":1,"out":{"NumCurtains":0,"AreaOfSteel_x":0,"RatioOfSteel_x":0,"DesignComboIndex_x":0,"Mu_x":0,"Pu_x":0,"DsignStatus_x":0,"AreaOfSteel_y":0,"RatioOfSteel_y":0,"DesignComboIndex_y":0,"Mu_y":0,"Pu_y":0,"DsignStatus_y":0},"messages":["Design is not done"]})"},
+        {"Get_Envelope_StiffernerFlexureRFT 1",
+         R"({"method":"Get_Envelope_StiffernerFlexureRFT","result":1,"out":{"As":0,"RatioOfSteel":0,"DesignComboIndex":0,"Muy":0,"Muz":0,"Pu":0,"DesignStatus":0},"messages":["clsWallDesign::Get_Envelope_Displacement: Design is not done"]})"},
+        {"Get_Envelope_StiffernerShearRFT 1",
+         R"({"method":"Get_Envelope_StiffernerShearRFT","result":1,"out":{"AvOverS_y":0,"DesignComboIndex_y":0,"Pu_y":0,"Vu_y":0,"Tu_y":0,"Spacing_y":0,"AvOverS_z":0,"DesignComboIndex_z":0,"Pu_z":0,"Vu_z":0,"Tu_z":0,"Spacing_z":0,"DsignStatus":0},"messages":["clsWallDesign::Get_Envelope_Displacement: Design is not done"]})"},
+        {"Get_Envelope_StiffernerTorsionRFT 1",
+         R"({"method":"Get_Envelope_StiffernerTorsionRFT","result":1,"out":{"AtOverS":0,"Al":0,"DesignComboIndex":0,"Pu":0,"Vu":0,"Tu":0,"Spacing":0,"ShearDirection":0,"DsignStatus":0},"messages":["clsWallDesign::Get_Envelope_Displacement: Design is not done"]})"},
+        {"Get_Envelope_StiffernerRFTSummary 1",
+         R"({"method":"Get_Envelope_StiffernerRFTSummary","result":1,"out":{"As":0,"Al":0,"AvOverS_y":0,"AvOverS_z":0,"AtOverS":0,"ShearSpacing":0,"DesignStatus_flex":0,"DesignStatus_Shear":0},"messages":["clsWallDesign::Get_Envelope_Displacement: Design is not done"]})"},
+        {"SetUnits 0", R"({"method":"SetUnits","result":0,"out":{},"messages":[]})"},
+        {"SetNumberOfNodes 3", R"({"method":"SetNumberOfNodes","result":0,"out":{},"messages":[]})"},
+        {"SetNumberOfLoadCombinations 2",
+         R"({"method":"SetNumberOfLoadCombinations","result":0,"out":{},"messages":[]})"},
+        // The analysis has two nodes: the provider says so, the run ends and its window is cancelled.
+        {"RunDesign",
+         R"x({"method":"RunDesign","result":0,"out":{},"messages":["Analysis results: no displacements of node 3, combination 1 (the analysis holds 2 nodes and 2 combinations)"]})x"},
+        {"DesignDone", R"({"method":"DesignDone","result":0,"out":{"DesignDoneFlag":0},"messages":[]})"},
+        {"SetNumberOfNodes 2", R"({"method":"SetNumberOfNodes","result":0,"out":{},"messages":[]})"},
+        {"RunDesign", R"({"method":"RunDesign","result":0,"out":{},"messages":[]})"},
+        {"DesignDone", R"({"method":"DesignDone","result":0,"out":{"DesignDoneFlag":1},"messages":[]})"},
+        {"Get_Envelope_Displacement 2",
+         R"({"method":"Get_Envelope_Displacement","result":0,"out":{"Dx_Negative":0,"Dx_Neg_combo":1,"Dx_Positive":0.4,"Dx_Pos_combo":2,"Dy_Negative":-0.1,"Dy_Neg_combo":2,"Dy_Positive":0,"Dy_Pos_combo":1,"Dz_Negative":0,"Dz_Neg_combo":1,"Dz_Positive":0,"Dz_Pos_combo":1},"messages":[]})"},
+        {"Get_Envelope_Displacement 0", outOfRange.c_str()},
+        {"Get_Envelope_Displacement 3", outOfRange.c_str()},
+        {"ResetDesign", R"({"method":"ResetDesign","result":0,"out":{},"messages":[]})"},
+        {"DesignDone", R"({"method":"DesignDone","result":0,"out":{"DesignDoneFlag":0},"messages":[]})"},
+        {"Get_Envelope_Displacement 1", notDone.c_str()},
+    };
+    ExpectSession(*this, session, "call --analysis analysis.json");
+}
+
+// The scripted Cancel reaches the window of a run started from a call line.
+TEST_F(CallMode, PressesApplyToTheRunsWindow) {
+    WriteText(dir / "analysis.json",
+              R"({"Available": 1, "NodeDisplacements": [[[0.1, 0, 0, 0, 0, 0]], [[0.3, 0, 0, 0, 0, 0]]],)"
+              R"( "PlateForces": [], "StiffenerForces": []})");
+    const std::vector<Exchange> session = {
+        {"SetUnits 0", R"({"method":"SetUnits","result":0,"out":{},"messages":[]})"},
+        {"SetNumberOfNodes 2", R"({"method":"SetNumberOfNodes","result":0,"out":{},"messages":[]})"},
+        {"SetNumberOfLoadCombinations 1",
+         R"({"method":"SetNumberOfLoadCombinations","result":0,"out":{},"messages":[]})"},
+        {"RunDesign", R"({"method":"RunDesign","result":0,"out":{},"messages":[]})"},
+        {"DesignDone", R"({"method":"DesignDone","result":0,"out":{"DesignDoneFlag":0},"messages":[]})"},
+    };
+    ExpectSession(*this, session, "call --analysis analysis.json --press cancel@1");
+}
+
 TEST_F(CallMode, EngineMessagesAlsoGoToStandardError) {
     const CliRun r = Run("call", "SetPlateElementProperties 0 10 4 60 29000 0.25 2.5 0.15 2.5 2 1.5 2\n");
     EXPECT_EQ(r.err, "Plate element: number is out of range\nPlate Element: 0\n");
