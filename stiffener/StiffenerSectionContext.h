@@ -19,6 +19,9 @@ struct StiffenerSectionContext {
     // Design constants of the run, copied in by the driver at the start of the stiffener phase.
     DesignConstants K;
 
+    // Number of the element being designed (set by the driver); named in run-ending messages.
+    int32_t ElementNumber = 0;
+
     // Core fields, filled by the driver.
     double SectionHeight = 0;
     double SectionWidth = 0;
@@ -88,6 +91,13 @@ struct StiffenerSectionContext {
 
     // Capacity contour, orientation 1..8.
     std::array<double, 9> CapacityMy{}, CapacityMz{};
+
+    // Step counts of the neutral-axis depth searches, for measurement only (never read by the design).
+    struct SearchCounters {
+        uint64_t Searches = 0;
+        uint64_t Steps = 0;     // evaluations of the axial force, the two starting depths included
+        uint64_t MaxSteps = 0;  // largest count of one search
+    } NeutralAxisSearchCounters;
 
     // Shear and torsion section properties.
     double Acp = 0, Pcp = 0, Aoh = 0, Ph = 0;

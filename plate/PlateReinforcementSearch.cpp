@@ -1,0 +1,148 @@
+#include "plate/PlateReinforcementSearch.h"
+
+#include "plate/PlateSectionStrength.h"
+#include "platform/numbers.h"
+#include "service/modGlobal.h"
+
+namespace varnel {
+
+namespace {
+
+bool IsUltimate(const DesignModel& model, int c) { return model.LoadCombination.ComboType(c) == 1; }
+
+}  // namespace
+
+void PlateAxialLimits(PlateSectionContext& s, const DesignModel& model) {
+    s.AsMin = s.Thickness * s.MinRatio;
+    s.AsMax = s.MaxRatio * s.Thickness;
+    s.AsTrial = 0;
+    s.RatioRequired = 0;
+    s.GovCombo = 0;
+    s.GovMu = 0;
+    s.GovPu = 0;
+
+    // Strictly larger (smaller): among equal forces the lowest combination stays governing.
+    double Tmax = 0, Cmax = 0;
+    int TCombo = 0, CCombo = 0;
+    const int n = model.NumLoadCombos;
+    for (int c = 1; c <= n; ++c) {
+        if (!IsUltimate(model, c)) { continue; }
+        if (s.DesignN(c, 1) > Tmax) {
+            Tmax = s.DesignN(c, 1);
+            TCombo = c;
+        }
+        if (s.DesignN(c, 2) < Cmax) {
+            Cmax = s.DesignN(c, 2);
+            CCombo = c;
+        }
+    }
+    Cmax = Cmax * 1.0001;
+    Tmax = Tmax * 1.0001;
+
+    const double axialCap = s.K.AxialCapFactor;
+    const double phiC = s.K.PhiCompression;
+    const double phiT = s.K.PhiTension;
+
+    // Steel for 0.8 phi Po = 0.8 phi [0.85 f'c (h - As) + fyc As] to reach the largest compression.
+    const double rc = (-Cmax / (axialCap * phiC * s.Thickness) - s.StressBlockFc) / (s.fyc - s.StressBlockFc);
+    if (rc > s.MaxRatio) {
+        s.Status = Fail_RequiredRFTExceedMaximum;
+        s.GovCombo = static_cast<int16_t>(CCombo);
+        s.GovPu = Cmax;
+        return;
+    }
+    if (rc * s.Thickness > s.AsMin) {
+        s.MinRatio = rc;
+        s.AsMin = rc * s.Thickness;
+    }
+
+    const double rt = Tmax * 1.01 / (phiT * s.Thickness * s.fy);
+    if (rt > s.MaxRatio) {
+        s.Status = Fail_RequiredRFTExceedMaximum;
+        s.GovCombo = static_cast<int16_t>(TCombo);
+        s.GovPu = Tmax;
+        return;
+    }
+    if (rt * s.Thickness > s.AsMin) {
+        s.MinRatio = rt;
+        s.AsMin = rt * s.Thickness;
+    }
+}
+
+void CheckPlateCombinations(PlateSectionContext& s, const DesignModel& model) {
+    s.Status = DESIGN_PASS;
+    double worst = -0.0001;
+    const int n = model.NumLoadCombos;
+    for (int c = 1; c <= n; ++c) {
+        if (!IsUltimate(model, c)) { continue; }
+        for (int k = 1; k <= 2; ++k) {
+            const double N = s.DesignN(c, k);
+            const double e0 = PlasticCentroidOffset(s, N);
+            for (int i = 1; i <= 2; ++i) {
+                const double Mwa = s.DesignM(c, i);
+                double Mt = N * e0 + Mwa;
+                // A non-negative moment compresses the second face, a negative one the first.
+                if (Mt >= 0) {
+                    s.Layer1Depth = s.CoverFace2;
+                    s.Layer2Depth = s.Thickness - s.CoverFace1;
+                    s.RefDepth = s.Thickness / 2 - e0;
+                } else {
+                    s.Layer1Depth = s.CoverFace1;
+                    s.Layer2Depth = s.Thickness - s.CoverFace2;
+                    s.RefDepth = s.Thickness / 2 + e0;
+                    Mt = -Mt;
+                }
+                const double u = SectionUtilization(s, N, Mt);
+                // Strictly larger: the first pair in the order combination, k, i wins a tie.
+                if (u > worst) {
+                    s.GovCombo = static_cast<int16_t>(c);
+                    s.GovPu = N;
+                    s.GovMu = Mwa;
+                    worst = u;
+                }
+            }
+        }
+    }
+    if (worst > 1.0) { s.Status = Fail_RequiredRFTExceedMaximum; }
+}
+
+void RequiredSteelSearch(PlateSectionContext& s, const DesignModel& model) {
+    s.AsTrial = s.AsMin;
+    s.RatioRequired = s.MinRatio;
+    CheckPlateCombinations(s, model);
+    if (s.Status == DESIGN_PASS) { return; }
+
+    s.AsTrial = s.AsMax;
+    s.RatioRequired = s.MaxRatio;
+    CheckPlateCombinations(s, model);
+    if (s.Status == Fail_RequiredRFTExceedMaximum) { return; }
+
+    // The maximum passes and the minimum fails: bisect on the ratio, keeping the pair of the last
+    // passing trial, so the reported ratio is always one that passed.
+    double lo = s.AsMin / s.Thickness;
+    double hi = s.AsMax / s.Thickness;
+    int16_t govCombo = s.GovCombo;
+    double govMu = s.GovMu, govPu = s.GovPu;
+    do {
+        const double mid = (lo + hi) / 2;
+        s.AsTrial = mid * s.Thickness;
+        CheckPlateCombinations(s, model);
+        if (s.Status == DESIGN_PASS) {
+            hi = mid;
+            govCombo = s.GovCombo;
+            govMu = s.GovMu;
+            govPu = s.GovPu;
+        } else {
+            lo = mid;
+        }
+    } while (hi - lo >= 0.00005);
+
+    s.Status = DESIGN_PASS;
+    s.GovCombo = govCombo;
+    s.GovMu = govMu;
+    s.GovPu = govPu;
+    s.AsTrial = hi * s.Thickness;
+    s.RatioRequired = hi;
+}
+
+}  // namespace varnel

@@ -1,0 +1,180 @@
+#include "plate/PlateSectionStrength.h"
+
+#include <cmath>
+
+#include "platform/numbers.h"
+
+namespace varnel {
+
+namespace {
+
+// The section values one force evaluation needs, copied out of the context once so that the
+// iteration of SectionUtilization reads locals only.
+struct SectionValues {
+    double Thickness;
+    double Beta1;
+    double StressBlockFc;
+    double Es;
+    double EpsY;
+    double EpsYc;
+    double BarArea;  // steel of one curtain
+    double Layer1Depth;
+    double Layer2Depth;
+    double RefDepth;
+    double EpsCU;
+    bool TwoCurtains;
+};
+
+SectionValues ValuesOf(const PlateSectionContext& s) noexcept {
+    return {s.Thickness,
+            s.Beta1,
+            s.StressBlockFc,
+            s.Es,
+            s.EpsY,
+            s.EpsYc,
+            s.AsTrial / static_cast<double>(s.NumCurtains),
+            s.Layer1Depth,
+            s.Layer2Depth,
+            s.RefDepth,
+            static_cast<double>(s.K.EpsCU),
+            s.NumCurtains == 2};
+}
+
+// Force of one curtain at `depth` below the compression face; `strain` gets the unclamped strain.
+inline double CurtainForce(const SectionValues& v, double c, double a, double depth, double& strain) noexcept {
+    strain = (depth - c) * v.EpsCU / c;
+    double steel = strain;
+    if (strain < -v.EpsYc) {
+        steel = -v.EpsYc;
+    } else if (strain > v.EpsY) {
+        steel = v.EpsY;
+    }
+    double F = v.BarArea * steel * v.Es;
+    // A curtain inside the stress block displaces concrete that the block counted.
+    if (depth < a) { F = F + v.BarArea * v.StressBlockFc; }
+    return F;
+}
+
+inline double ForcesAt(const SectionValues& v, double c, double& N, double& M) noexcept {
+    double a = v.Beta1 * c;
+    if (a > v.Thickness) { a = v.Thickness; }
+    const double Cc = a * v.StressBlockFc;
+
+    double eps1 = 0;
+    const double F1 = CurtainForce(v, c, a, v.Layer1Depth, eps1);
+    const double l1 = v.RefDepth - v.Layer1Depth;
+    double eps2 = 0, F2 = 0, l2 = 0;
+    if (v.TwoCurtains) {
+        F2 = CurtainForce(v, c, a, v.Layer2Depth, eps2);
+        l2 = v.RefDepth - v.Layer2Depth;
+    }
+    N = F1 + F2 - Cc;
+    M = Cc * (v.RefDepth - a / 2) - F1 * l1 - F2 * l2;
+    return (v.TwoCurtains && eps2 > eps1) ? eps2 : eps1;
+}
+
+inline double StrengthFactorAt(double epsT, double epsY, double phiC, double phiT, float epsTensionLimit) noexcept {
+    if (epsT <= epsY) { return phiC; }
+    if (AtLeastAsSingle(epsT, epsTensionLimit)) { return phiT; }
+    const double epsTL = epsTensionLimit;
+    return ((epsTL - epsT) * phiC + (epsT - epsY) * phiT) / (epsTL - epsY);
+}
+
+void TakeOneCurtainForNone(PlateSectionContext& s) noexcept {
+    if (s.NumCurtains == 0) { s.NumCurtains = 1; }
+}
+
+}  // namespace
+
+double PlasticCentroidOffset(const PlateSectionContext& s, double N) {
+    if (s.NumCurtains == 2) { return 0.0; }
+    // The single curtain lies at CoverFace2 from the second face.
+    const double e = s.Thickness / 2 - s.CoverFace2;
+    if (N > 0) { return e; }
+    const double steel = (s.fyc - s.StressBlockFc) * s.AsTrial;
+    return e * s.AsTrial * (s.fyc - s.StressBlockFc) / (steel + s.StressBlockFc * s.Thickness);
+}
+
+double PlateSectionForces(PlateSectionContext& s, double c, double& N, double& M) {
+    TakeOneCurtainForNone(s);
+    return ForcesAt(ValuesOf(s), c, N, M);
+}
+
+double PlateStrengthFactor(const PlateSectionContext& s, double epsT) {
+    return StrengthFactorAt(epsT, s.EpsY, s.K.PhiCompression, s.K.PhiTension, s.K.EpsTensionLimit);
+}
+
+int16_t UpdateBracket(double target, double value, double x, double& lowValue, double& highValue, double& lowX,
+                      double& highX) noexcept {
+    if (std::fabs(target - value) <= 0.0001) { return -1; }
+    if (value > target) {
+        highValue = value;
+        highX = x;
+    } else {
+        lowValue = value;
+        lowX = x;
+    }
+    return 0;
+}
+
+double SectionUtilization(PlateSectionContext& s, double Nu, double Mu) {
+    const double epsCU = s.K.EpsCU;
+    const double phiC = s.K.PhiCompression;
+    const double phiT = s.K.PhiTension;
+    const float epsTensionLimit = s.K.EpsTensionLimit;
+
+    // Keeps the compression-yield depth below finite; the lowered value stays for the element.
+    if (epsCU - 0.0001 < s.EpsYc) { s.EpsYc = epsCU - 0.0001; }
+    TakeOneCurtainForNone(s);
+    const SectionValues v = ValuesOf(s);
+
+    const double PhiPo = -phiC * ((s.fyc - v.StressBlockFc) * s.AsTrial + v.StressBlockFc * v.Thickness);
+    double cMax = v.Thickness / v.Beta1;
+    const double cCompressionYield = epsCU * v.Layer2Depth / (epsCU - v.EpsYc);
+    if (cMax < cCompressionYield) { cMax = cCompressionYield; }
+    const double PhiPt = phiT * s.fy * s.AsTrial;
+
+    // Close to the tension strength the moment strength is reduced linearly to zero at PhiPt.
+    const bool tensionReduction = Nu > 0.95 * PhiPt;
+    const double target = tensionReduction ? 0.95 * PhiPt : Nu;
+
+    double lowValue = PhiPo, lowX = cMax;
+    double highValue = PhiPt, highX = 0.0;
+    double N = 0, M = 0, phi = 0;
+
+    // Balanced strain, then the tension-controlled limit, each with its fixed factor.
+    double c = epsCU * v.Layer2Depth / (epsCU + v.EpsY);
+    ForcesAt(v, c, N, M);
+    phi = phiC;
+    bool converged = UpdateBracket(target, phi * N, c, lowValue, highValue, lowX, highX) == -1;
+    if (!converged) {
+        c = epsCU * v.Layer2Depth / (static_cast<double>(epsTensionLimit) + epsCU);
+        ForcesAt(v, c, N, M);
+        phi = phiT;
+        converged = UpdateBracket(target, phi * N, c, lowValue, highValue, lowX, highX) == -1;
+    }
+    // Bisection and false position in turn. The 16-bit counter is the guard against a target the
+    // bracket cannot hold: counting past 32767 ends the run.
+    int16_t k = 0;
+    while (!converged) {
+        Increment16(k, "SectionUtilization iteration counter");
+        if (k % 2 == 1) {
+            c = (lowX + highX) / 2;
+        } else {
+            c = ((highValue - target) * lowX + (target - lowValue) * highX) / (highValue - lowValue);
+        }
+        const double epsT = ForcesAt(v, c, N, M);
+        phi = StrengthFactorAt(epsT, v.EpsY, phiC, phiT, epsTensionLimit);
+        converged = UpdateBracket(target, phi * N, c, lowValue, highValue, lowX, highX) == -1;
+    }
+
+    double PhiMn = phi * M;
+    if (tensionReduction) { PhiMn = (20 - 19 * Nu / target) * PhiMn; }
+    if (PhiMn < 0.0001) { PhiMn = 0.0001; }
+
+    const double u1 = Mu / PhiMn;
+    const double u2 = Nu > 0 ? Nu / PhiPt : Nu / PhiPo;
+    return u1 < u2 ? u2 : u1;
+}
+
+}  // namespace varnel

@@ -1,0 +1,38 @@
+#pragma once
+// Strength of a unit-width strip of wall with a given total steel area under a pair of design
+// membrane force and moment, by strain compatibility (ACI 318-02 10.2): concrete strain EpsCU at the
+// compression face, rectangular stress block of depth Beta1 c, elastic-perfectly plastic steel, and
+// a strength-reduction factor between PhiCompression and PhiTension set by the extreme tension strain.
+//
+// Inches, pounds, psi, per unit width; tension positive. Moments about the reference axis are
+// positive when they compress the compression face. Everything is computed in double; the design
+// constants keep their single-precision values.
+#include <cstdint>
+
+#include "plate/PlateSectionContext.h"
+
+namespace varnel {
+
+// Offset of the moment reference axis (the plastic centroid) from mid-thickness for the membrane
+// force N; zero with two curtains.
+[[nodiscard]] double PlasticCentroidOffset(const PlateSectionContext& s, double N);
+
+// For a neutral-axis depth c > 0, the section's axial force N and moment M; returns the larger
+// unclamped curtain strain. A NumCurtains of 0 in the context is taken (and left) as 1.
+double PlateSectionForces(PlateSectionContext& s, double c, double& N, double& M);
+
+// Strength-reduction factor for the extreme tension strain epsT (ACI 318-02 9.3.2).
+[[nodiscard]] double PlateStrengthFactor(const PlateSectionContext& s, double epsT);
+
+// -1 when value is within 0.0001 of target (nothing changes); otherwise moves the end of the bracket
+// on value's side of the target to (x, value) and returns 0. The low end holds a value at or below
+// the target.
+int16_t UpdateBracket(double target, double value, double x, double& lowValue, double& highValue, double& lowX,
+                      double& highX) noexcept;
+
+// Utilization (demand over design strength) of the pair (Nu, Mu), Mu non-negative. A target below
+// the design compression strength cannot be bracketed: the search then ends when its 16-bit counter
+// overflows, through a RunFault.
+double SectionUtilization(PlateSectionContext& s, double Nu, double Mu);
+
+}  // namespace varnel

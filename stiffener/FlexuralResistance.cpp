@@ -1,0 +1,289 @@
+// Design flexural strength of a stiffener section for one factored axial force, by strain
+// compatibility: the neutral-axis depth search, the eight-point capacity contour and the strength
+// along a demand direction between two contour points. Inches, pounds, psi, lb-in; tension positive.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/FpFaults.h"
+#include "platform/NumberText.h"
+#include "platform/numbers.h"
+#include "service/modGlobal.h"
+#include "stiffener/StiffenerFlexure.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr double kForceTolerance = 0.0001;  // lb, on phi * P
+constexpr double kAngleTolerance = 0.0005;  // rad, between strength and demand directions
+constexpr double kSmallMoment = 0.0001;     // lb-in, floor of a moment used as a divisor
+
+// Tension limit: above 0.95 PtMax the searches use 0.95 PtMax and the moments fall linearly to
+// zero at PtMax.
+struct TensionLimit {
+    double PuSearch;
+    double factor;  // 1 when not in force
+    bool active;
+};
+
+TensionLimit ApplyTensionLimit(double Pu, double PtMax) {
+    if (0.95 * PtMax < Pu) { return {0.95 * PtMax, 20 * (1 - Pu / PtMax), true}; }
+    return {Pu, 1.0, false};
+}
+
+void LoadOrientation(StiffenerSectionContext& s, int k) {
+    s.TopFiber = s.OrientTopFiber[k];
+    s.BottomBar = s.OrientBottomBar[k];
+    const std::size_t nv = s.RotOutlineA.size(), nb = s.RotBarA.size();
+    // Both come from the same geometry build; a mismatch means the geometry was never built.
+    if (s.OrientOutlineA[k].size() != nv || s.OrientBarA[k].size() != nb) {
+        throw RunFault::Subscript("OrientOutlineA", static_cast<long long>(nv) - 1,
+                                  static_cast<long long>(s.OrientOutlineA[k].size()) - 1);
+    }
+    std::memcpy(s.RotOutlineA.data(), s.OrientOutlineA[k].data(), nv * sizeof(double));
+    std::memcpy(s.RotOutlineB.data(), s.OrientOutlineB[k].data(), nv * sizeof(double));
+    std::memcpy(s.RotBarA.data(), s.OrientBarA[k].data(), nb * sizeof(double));
+    std::memcpy(s.RotBarB.data(), s.OrientBarB[k].data(), nb * sizeof(double));
+    s.RotFlange1A = s.OrientFlange1A[k];
+    s.RotFlange1B = s.OrientFlange1B[k];
+    s.RotFlange2A = s.OrientFlange2A[k];
+    s.RotFlange2B = s.OrientFlange2B[k];
+}
+
+[[noreturn]] void FailSearch(const StiffenerSectionContext& s, DesignModel& model, std::string_view where,
+                             int index, double Pu) {
+    std::string text = "StiffenerDesign: the neutral-axis depth search of ";
+    text += where;
+    if (index != 0) {
+        text += ' ';
+        text += std::to_string(index);
+    }
+    if (s.ElementNumber != 0) {
+        text += " for stiffener element ";
+        text += std::to_string(s.ElementNumber);
+    }
+    text += " did not converge in ";
+    text += std::to_string(kMaxNeutralAxisSteps);
+    text += " steps (Pu = ";
+    text += NumberText(Pu);
+    text += " lb)";
+    model.PhaseMessage = text;
+    throw RunFault::NoConvergence(text);
+}
+
+void CountSearch(StiffenerSectionContext& s, int steps) {
+    auto& n = s.NeutralAxisSearchCounters;
+    ++n.Searches;
+    n.Steps += static_cast<uint64_t>(steps);
+    if (static_cast<uint64_t>(steps) > n.MaxSteps) { n.MaxSteps = static_cast<uint64_t>(steps); }
+}
+
+// "GetResistingMoment: k = ..." with every number in the host runtime's default text form.
+void WriteTrace(std::string& out, int16_t k, double betaR, double betaU, double epsMin) {
+    char buf[160];
+    char* p = buf;
+    const auto put = [&p](const char* literal) {
+        const std::size_t n = std::strlen(literal);
+        std::memcpy(p, literal, n);
+        p += n;
+    };
+    put("GetResistingMoment: k = ");
+    p = std::to_chars(p, p + 8, static_cast<int>(k)).ptr;
+    put(" Beta_r = ");
+    p += WriteNumberText(betaR, p);
+    put(" Beta  _u = ");
+    p += WriteNumberText(betaU, p);
+    put(" eps_min = ");
+    p += WriteNumberText(epsMin, p);
+    out.assign(buf, static_cast<std::size_t>(p - buf));  // keeps the string's capacity
+}
+
+}  // namespace
+
+FlexureEvaluationLimits EvaluationLimits(const StiffenerSectionContext& s) {
+    const double epsCU = s.K.EpsCU;
+    const double epsTL = s.K.EpsTensionLimit;
+    FlexureEvaluationLimits lim;
+    lim.kb = epsCU / (epsCU + s.EpsY);
+    lim.kc = epsCU / (epsCU + s.EpsYc);
+    lim.kt = epsCU / (epsTL + epsCU);
+    lim.PnMin = -static_cast<double>(s.K.PhiCompression) *
+                ((s.fyc - s.StressBlockFc) * s.AsRequired + s.StressBlockFc * s.GrossArea);
+    lim.PtMax = static_cast<double>(s.K.PhiTension) * s.AsRequired * s.fy;
+    return lim;
+}
+
+NeutralAxisDepth FindNeutralAxisDepth(StiffenerSectionContext& s, DesignModel& model,
+                                      const FlexureEvaluationLimits& lim, double Pu, double d, double H,
+                                      std::string_view where, int index) {
+    // The bracket: the high-force end (pHi at depth cLo) and the low-force end (pLo at cHi); P falls
+    // as c grows.
+    double P = 0;
+    double c = lim.kb * d;
+    double phi = s.K.PhiCompression;
+    SectionAxialForce(s, c, P);
+    double phiP = phi * P;
+    int steps = 1;
+    if (std::fabs(phiP - Pu) < kForceTolerance) {
+        CountSearch(s, steps);
+        return {c, phi};
+    }
+    double pHi, cLo, pLo, cHi;
+    if (phiP < Pu) {
+        pLo = phiP, cHi = c;
+        pHi = lim.PtMax, cLo = 0;
+    } else {
+        pHi = phiP, cLo = c;
+        // There the whole section is in the block and every bar has yielded in compression.
+        const double kcd = lim.kc * d, hb = H / s.Beta1;
+        pLo = lim.PnMin, cHi = kcd > hb ? kcd : hb;
+    }
+
+    c = lim.kt * d;
+    phi = s.K.PhiTension;
+    SectionAxialForce(s, c, P);
+    phiP = phi * P;
+    ++steps;
+    if (std::fabs(phiP - Pu) < kForceTolerance) {
+        CountSearch(s, steps);
+        return {c, phi};
+    }
+    if (phiP > Pu) {
+        pHi = phiP, cLo = c;
+    } else {
+        pLo = phiP, cHi = c;
+    }
+
+    // Bisection and false position in turn. A NaN never meets the tolerance, and P jumps where a bar
+    // enters the block, so a Pu inside such a jump is never met either: the step limit ends both.
+    for (int n = 1;; ++n) {
+        if (steps >= kMaxNeutralAxisSteps) { FailSearch(s, model, where, index, Pu); }
+        if (n % 2 == 1) {
+            c = (cLo + cHi) / 2;
+        } else {
+            c = ((pHi - Pu) * cHi + (Pu - pLo) * cLo) / (pHi - pLo);
+        }
+        const double epsT = SectionAxialForce(s, c, P);
+        phi = StrengthReductionFactor(s, epsT);
+        phiP = phi * P;
+        ++steps;
+        if (std::fabs(Pu - phiP) < kForceTolerance) { break; }
+        if (phiP < Pu) {
+            pLo = phiP, cHi = c;
+        } else {
+            pHi = phiP, cLo = c;
+        }
+    }
+    CountSearch(s, steps);
+    return {c, phi};
+}
+
+void GetCapacityContour(StiffenerSectionContext& s, DesignRun& run, double Pu) {
+    s.EpsY = s.fy / s.Es;
+    s.EpsYc = -s.fyc / s.Es;
+    const FlexureEvaluationLimits lim = EvaluationLimits(s);
+    const TensionLimit tl = ApplyTensionLimit(Pu, lim.PtMax);
+
+    for (int k = 1; k <= 8; ++k) {
+        run.Progress.WaitWhileSuspended();
+        LoadOrientation(s, k);
+        const double d = s.TopFiber - s.BottomBar;
+        const double H = s.OrientDepth[k];
+        const NeutralAxisDepth na =
+            FindNeutralAxisDepth(s, run.Model, lim, tl.PuSearch, d, H, "GetCapacityContour, orientation", k);
+        double P = 0, M1 = 0, M2 = 0;
+        SectionForces(s, na.c, P, M1, M2);
+        if (tl.active) { M1 *= tl.factor, M2 *= tl.factor; }
+        s.CapacityMz[k] = na.phi * (M1 * s.OrientCos[k] - M2 * s.OrientSin[k]);
+        s.CapacityMy[k] = na.phi * (M2 * s.OrientCos[k] + M1 * s.OrientSin[k]);
+    }
+    CheckFpFaults("GetCapacityContour");
+}
+
+double GetResistingMoment(StiffenerSectionContext& s, DesignRun& run, double Pu, double MuY, double MuZ,
+                          double alphaHi, double alphaLo, double thetaHi, double thetaLo) {
+    double epsMin = 1000;
+    if (MuZ < kSmallMoment) { MuZ = kSmallMoment; }
+    const double betaU = std::atan(std::fabs(MuY / MuZ));
+
+    // Only this evaluation caps the compression yield strain below EpsCU.
+    s.EpsY = s.fy / s.Es;
+    double t = s.fyc / s.Es;
+    const double epsCU = s.K.EpsCU;
+    if (epsCU - 0.0001 < t) { t = epsCU - 0.0001; }
+    s.EpsYc = -t;
+    const FlexureEvaluationLimits lim = EvaluationLimits(s);
+    const TensionLimit tl = ApplyTensionLimit(Pu, lim.PtMax);
+
+    const int nv = static_cast<int>(s.OutlineVertexCount);
+    const int nb = static_cast<int>(s.BarCount);
+    if (static_cast<int>(s.RotOutlineA.size()) < nv + 1 || static_cast<int>(s.RotBarA.size()) < nb + 1 ||
+        static_cast<int>(s.OutlineX.size()) < nv + 1 || static_cast<int>(s.BarX.size()) < nb + 1) {
+        throw RunFault::Subscript("RotOutlineA", nv, static_cast<long long>(s.RotOutlineA.size()) - 1);
+    }
+    const double* X = s.OutlineX.data();
+    const double* Y = s.OutlineY.data();
+    const double* bx = s.BarX.data();
+    const double* by = s.BarY.data();
+    double* A = s.RotOutlineA.data();
+    double* B = s.RotOutlineB.data();
+    double* ba = s.RotBarA.data();
+    double* bb = s.RotBarB.data();
+
+    int16_t k = 0;
+    for (;;) {
+        Increment16(k, "GetResistingMoment: k");
+        const double alpha = (k % 2 == 1) ? (alphaHi + alphaLo) / 2
+                                          : ((betaU - thetaLo) * alphaHi + (thetaHi - betaU) * alphaLo) /
+                                                (thetaHi - thetaLo);
+        const double cs = std::cos(alpha), sn = std::sin(alpha);
+
+        // The flange rectangles stay as they are: this evaluation serves sections without flanges.
+        double top = 0, lowest = 0;
+        for (int i = 1; i <= nv; ++i) {
+            run.Progress.WaitWhileSuspended();
+            A[i] = cs * X[i] + sn * Y[i];
+            B[i] = -X[i] * sn + cs * Y[i];
+            if (B[i] > top) { top = B[i]; }
+            if (B[i] < lowest) { lowest = B[i]; }
+        }
+        s.TopFiber = top;
+        const double H = top - lowest;
+        double bottom = 0;
+        for (int i = 1; i <= nb; ++i) {
+            ba[i] = cs * bx[i] + sn * by[i];
+            bb[i] = -bx[i] * sn + cs * by[i];
+            if (bb[i] < bottom) { bottom = bb[i]; }
+        }
+        s.BottomBar = bottom;
+
+        const double d = s.TopFiber - s.BottomBar;
+        const NeutralAxisDepth na =
+            FindNeutralAxisDepth(s, run.Model, lim, tl.PuSearch, d, H, "GetResistingMoment, iteration", k);
+        double P = 0, M1 = 0, M2 = 0;
+        SectionForces(s, na.c, P, M1, M2);
+        if (tl.active) { M1 *= tl.factor, M2 *= tl.factor; }
+
+        double Cz = std::fabs(na.phi * (M1 * cs - M2 * sn));
+        const double Cy = std::fabs(na.phi * (M1 * sn + M2 * cs));
+        if (Cz < kSmallMoment) { Cz = kSmallMoment; }
+        const double betaR = std::atan(Cy / Cz);
+        const double gap = std::fabs(betaR - betaU);
+        if (gap < epsMin) { epsMin = gap; }
+        WriteTrace(run.Model.PhaseMessage, k, betaR, betaU, epsMin);
+        CheckFpFaults("GetResistingMoment");
+
+        // Strength and demand point the same way here, so the ratio of the component sums is the
+        // ratio of the vector lengths.
+        if (gap <= kAngleTolerance) { return (MuY + MuZ) / (Cz + Cy); }
+        if (betaR > betaU) {
+            thetaHi = betaR, alphaHi = alpha;
+        } else {
+            thetaLo = betaR, alphaLo = alpha;
+        }
+    }
+}
+
+}  // namespace varnel

@@ -1,0 +1,173 @@
+// Longitudinal reinforcement of a stiffener for bending with axial force: bisection on the steel
+// ratio between the minimum and the maximum, each trial checked against every ultimate combination
+// at both ends. Sections without flanges use a load contour for biaxial bending; flanged sections
+// are checked about the section Y axis only. Inches, pounds, psi, lb-in; tension positive.
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "service/modGlobal.h"
+#include "stiffener/StiffenerFlexure.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr double kRatioTolerance = 0.00005;  // width of the final ratio bracket
+constexpr double kAngleMatch = 0.0001;       // rad: a demand this close to a contour point uses it
+constexpr double kSmallMoment = 0.0001;
+// The ratio bisection halves a bracket of at most the whole ratio range; even a range of 1e30 needs
+// fewer than 120 halvings to reach the tolerance, so more than this means a NaN bound.
+constexpr int kMaxRatioSteps = 2000;
+
+struct Governing {
+    int16_t combo;
+    double Pu, Muy, Muz;
+};
+
+Governing SaveGoverning(const StiffenerSectionContext& s) { return {s.GovCombo, s.GovPu, s.GovMuy, s.GovMuz}; }
+
+void RestoreGoverning(StiffenerSectionContext& s, const Governing& g) {
+    s.GovCombo = g.combo, s.GovPu = g.Pu, s.GovMuy = g.Muy, s.GovMuz = g.Muz;
+}
+
+void SetTrial(StiffenerSectionContext& s, double as) {
+    s.AsRequired = as;
+    s.BarArea = s.AsRequired / s.BarCount;
+}
+
+}  // namespace
+
+void FlangeCentroidOffsets(const StiffenerSectionContext& s, double Pu, double& ep, double& eg) {
+    double a = 0;
+    if (s.SectionProjection != 1) {
+        for (int i = 1; i <= 2; ++i) {
+            a += s.FlangeWidth[i] * s.FlangeThickness[i] * 0.5 * (s.SectionWidth - s.FlangeThickness[i]);
+        }
+    }
+    const double fc = s.StressBlockFc;
+    ep = Pu >= 0 ? 0 : a * fc / ((s.fyc - fc) * s.AsRequired + s.GrossArea * fc);
+    eg = a / s.GrossArea;
+    if (s.SectionProjection == 2) { ep = -ep, eg = -eg; }
+}
+
+void CheckFlexure(StiffenerSectionContext& s, DesignRun& run) {
+    const DesignModel& model = run.Model;
+    double maxRatio = -0.0001;
+    s.ElementStatus = DESIGN_PASS;
+
+    // Strictly larger: the first of equal ratios governs, end 1 before end 2.
+    const auto consider = [&](double r, int16_t c, double Pu, double Muy, double Muz) {
+        if (r > maxRatio) {
+            maxRatio = r;
+            s.GovCombo = c, s.GovPu = Pu, s.GovMuy = Muy, s.GovMuz = Muz;
+        }
+    };
+
+    for (int ci = 1; ci <= model.NumLoadCombos; ++ci) {
+        const auto c = static_cast<int16_t>(ci);
+        if (model.LoadCombination.ComboType(c) != 1) { continue; }
+        const double Pu = s.ComboP(c, 1);  // end 1's axial force serves both ends
+        GetCapacityContour(s, run, Pu);
+
+        if (s.HasFlanges != 0) {
+            double ep = 0, eg = 0;
+            FlangeCentroidOffsets(s, Pu, ep, eg);
+            // Orientations 7 and 8 put the -X and the +X face in compression.
+            double Mlo = s.CapacityMy[7] + Pu * ep;
+            double Mhi = s.CapacityMy[8] + Pu * ep;
+            if (Mlo > Mhi) { std::swap(Mlo, Mhi); }
+            for (int m = 1; m <= 2; ++m) {
+                const double M = s.ComboMy(c, m) + (ep - eg) * Pu;
+                const double r = M > 0 ? std::fabs(M / Mhi) : std::fabs(M / Mlo);
+                consider(r, c, Pu, s.ComboMy(c, m), 0.0);
+            }
+            continue;
+        }
+
+        // Load contour: six segments between the seven points from 0 to 90 degrees.
+        double Cy[8], Cz[8], theta[8];
+        for (int k = 1; k <= 7; ++k) {
+            Cy[k] = std::fabs(s.CapacityMy[k]);
+            Cz[k] = std::fabs(s.CapacityMz[k]);
+            if (Cz[k] < kSmallMoment) { Cz[k] = kSmallMoment; }
+            theta[k] = std::atan(Cy[k] / Cz[k]);
+        }
+        for (int m = 1; m <= 2; ++m) {
+            double th = s.ComboMomentAngle(c, m);
+            if (th > theta[7]) {
+                th = theta[7];
+            } else if (th < theta[1]) {
+                th = theta[1];
+            }
+            const double My = std::fabs(s.ComboMy(c, m));
+            const double Mz = std::fabs(s.ComboMz(c, m));
+            int seg = 0;
+            for (int sg = 1; sg <= 6; ++sg) {
+                if (theta[sg] <= th && th <= theta[sg + 1]) {
+                    seg = sg;
+                    break;
+                }
+            }
+            if (seg == 0) { continue; }
+            double r;
+            if (std::fabs(th - theta[seg]) < kAngleMatch) {
+                r = (Mz + My) / (Cz[seg] + Cy[seg]);
+            } else if (std::fabs(th - theta[seg + 1]) < kAngleMatch) {
+                r = (Mz + My) / (Cz[seg + 1] + Cy[seg + 1]);
+            } else {
+                r = GetResistingMoment(s, run, Pu, My, Mz, seg * s.Pi / 12, (seg - 1) * s.Pi / 12, theta[seg + 1],
+                                       theta[seg]);
+            }
+            consider(std::fabs(r), c, Pu, s.ComboMy(c, m), s.ComboMz(c, m));
+        }
+    }
+    // A ratio of exactly 1 passes.
+    if (maxRatio > 1.0) { s.ElementStatus = Fail_RequiredRFTExceedMaximum; }
+}
+
+void DesignFlexureSteel(StiffenerSectionContext& s, DesignRun& run) {
+    SetTrial(s, s.AsMin);
+    s.RatioRequired = s.MinRatio;
+    CheckFlexure(s, run);
+    if (s.ElementStatus == DESIGN_PASS) { return; }
+
+    SetTrial(s, s.AsMax);
+    s.RatioRequired = s.MaxRatio;
+    CheckFlexure(s, run);
+    if (s.ElementStatus != DESIGN_PASS) {
+        s.AsRequired = 0;
+        s.RatioRequired = 0;
+        s.ElementStatus = Fail_RequiredRFTExceedMaximum;
+        return;
+    }
+
+    Governing passing = SaveGoverning(s);
+    double low = s.MinRatio, high = s.MaxRatio;
+    for (int step = 1;; ++step) {
+        if (step > kMaxRatioSteps) {
+            std::string text = "StiffenerDesign: the steel-ratio bisection of DesignFlexureSteel";
+            if (s.ElementNumber != 0) { text += " for stiffener element " + std::to_string(s.ElementNumber); }
+            text += " did not converge";
+            run.Model.PhaseMessage = text;
+            throw RunFault::NoConvergence(text);
+        }
+        run.Progress.WaitWhileSuspended();
+        const double mid = (low + high) * 0.5;
+        SetTrial(s, mid * s.WebArea);
+        CheckFlexure(s, run);
+        if (s.ElementStatus == DESIGN_PASS) {
+            passing = SaveGoverning(s);
+            high = mid;
+        } else {
+            low = mid;
+        }
+        if (high - low < kRatioTolerance) { break; }
+    }
+    s.ElementStatus = DESIGN_PASS;
+    RestoreGoverning(s, passing);
+    s.AsRequired = high * s.WebArea;
+    s.RatioRequired = high;
+}
+
+}  // namespace varnel
