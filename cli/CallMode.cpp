@@ -148,7 +148,10 @@ Arg ParseArg(const Token& t, const Param& p, std::size_t position, const std::st
 std::string OutJson(const Values& out) {
     std::string s = "{";
     for (std::size_t i = 0; i < out.size(); ++i) {
-        s += (i == 0 ? "" : ",") + JsonString(out[i].Name) + ":" + ValueJson(out[i]);
+        if (i != 0) { s += ','; }
+        s += JsonString(out[i].Name);
+        s += ':';
+        s += ValueJson(out[i]);
     }
     return s + "}";
 }
@@ -228,7 +231,8 @@ std::string AnswerLine(clsDesignACI02& design, HostSink& sink, const std::string
         std::string answer = "{\"method\":" + JsonString(method) + ",\"result\":" + std::to_string(result) +
                              ",\"out\":" + OutJson(out) + ",\"messages\":[";
         for (std::size_t i = 0; i < sink.Messages.size(); ++i) {
-            answer += (i == 0 ? "" : ",") + JsonString(sink.Messages[i]);
+            if (i != 0) { answer += ','; }
+            answer += JsonString(sink.Messages[i]);
         }
         sink.Messages.clear();
         return answer + "]}";

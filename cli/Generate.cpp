@@ -53,6 +53,7 @@ ModelInput GenerateModel(const GenerateOptions& o) {
     ModelInput m;
     m.Units = o.Units;
     m.NumNodes = o.Nodes;
+    // A design needs a service combination (displacements) and an ultimate one (strength).
     const int32_t ultimate = o.Ultimate >= 0 ? o.Ultimate : std::max(1, o.Combos / 2);
     m.ComboType.assign(static_cast<std::size_t>(o.Combos), 0);
     for (int32_t c = o.Combos - ultimate; c < o.Combos; ++c) {
@@ -106,14 +107,17 @@ ModelInput GenerateModel(const GenerateOptions& o) {
         p.MinRatioOfRFT_v = 0.15f;
         p.MaxRatioOfRFT_v = 2.5f;
         p.NumCurtains = t > 10 ? 2 : static_cast<uint8_t>(1 + rng.Pick(2));
-        p.CoverToRFT_X = Tidy(1.5 * s.length);
-        p.CoverToRFT_Y = Tidy(2.0 * s.length);
+        // Two curtains near the faces; a single curtain in the middle of the wall.
+        p.CoverToRFT_X = Tidy((p.NumCurtains == 1 ? t / 2 : 1.5) * s.length);
+        p.CoverToRFT_Y = Tidy((p.NumCurtains == 1 ? t / 2 : 2.0) * s.length);
         m.PlateElements.push_back(p);
 
         // Force levels relative to the section: f'c t per foot of wall (kip/ft) and f'c t^2 (kip-ft/ft).
         const double level = kLevels[rng.Pick(3)];
         const double squash = fc * t * 12;
-        const double bending = fc * t * t / 12;
+        // A single curtain sits at mid-thickness and resists little bending: such walls carry mostly
+        // membrane forces.
+        const double bending = fc * t * t / 12 * (p.NumCurtains == 1 ? 0.15 : 1.0);
         const double nx = rng.Between(-0.04, 0.015), ny = rng.Between(-0.12, 0.02), nxy = rng.Between(-0.03, 0.03);
         const double mx = rng.Between(-0.04, 0.04), my = rng.Between(-0.05, 0.05), mxy = rng.Between(-0.01, 0.01);
         for (std::size_t c = 0; c < combos; ++c) {

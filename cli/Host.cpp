@@ -168,7 +168,10 @@ std::string RecordsCsv(const char* numberName, const std::vector<Record>& record
     for (const auto& r : records) {
         out += std::to_string(r.Number);
         for (const auto& g : r.Groups) {
-            for (const auto& v : g.Fields) { out += "," + (g.Failed ? std::string() : ValueCsv(v)); }
+            for (const auto& v : g.Fields) {
+                out += ',';
+                if (!g.Failed) { out += ValueCsv(v); }
+            }
         }
         out += "\n";
     }

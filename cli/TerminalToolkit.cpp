@@ -65,8 +65,11 @@ std::string Bar(const std::string& counter, int width) {
     const long total = std::strtol(counter.c_str() + slash + 1, &end, 10);
     if (*end != '\0' || total <= 0 || done < 0) { return {}; }
     const long filled = std::min<long>(width, done * width / total);
-    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-           std::string(static_cast<std::size_t>(width - filled), '-') + "]";
+    std::string bar = "[";
+    bar.append(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(width - filled), '-');
+    bar += ']';
+    return bar;
 }
 
 constexpr int kTwipsPerColumn = 120;

@@ -322,7 +322,7 @@ int GenerateCommand(int argc, char** argv) {
     g.Plates = required("--plates", 0);
     g.Stiffeners = required("--stiffeners", 0);
     g.Nodes = required("--nodes", 1);
-    g.Combos = required("--combos", 1);
+    g.Combos = required("--combos", 2);
     if (const auto v = Value(p, "--ultimate")) {
         g.Ultimate = static_cast<int32_t>(IntegerOption("generate", "--ultimate", *v, 0, g.Combos));
     }

@@ -158,7 +158,9 @@ def build(ex):
                     "Thickness": t, "fc": ex["fc_wall"], "fy": ex["fy"], "Es": ex["Es"],
                     "MinRatioOfRFT": 0.25, "MaxRatioOfRFT": 2.5, "MinRatioOfRFT_v": 0.15, "MaxRatioOfRFT_v": 2.5,
                     "NumCurtains": ex["curtains"][k],
-                    "CoverToRFT_X": ex["plate_cover"][0], "CoverToRFT_Y": ex["plate_cover"][1]})
+                    # A single curtain sits in the middle of the wall.
+                    "CoverToRFT_X": ex["plate_cover"][0] if ex["curtains"][k] == 2 else t / 2,
+                    "CoverToRFT_Y": ex["plate_cover"][1] if ex["curtains"][k] == 2 else t / 2})
                 rows = []
                 for _, _, d, l, w in COMBOS:
                     ny = stress(x, d, l, w) * tw                     # force per length, vertical
