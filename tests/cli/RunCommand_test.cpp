@@ -103,5 +103,61 @@ TEST_F(RunCommand, ProviderWithoutResultsIsReportedByTheEngine) {
     EXPECT_EQ(results["Messages"], json({"Analysis results are not available"}));
 }
 
+// Two designs appended to one file; each block reads back to the results of its run.
+TEST_F(RunCommand, SavedBlocksReadBackToTheSameResults) {
+    ASSERT_EQ(Run("generate --plates 6 --stiffeners 0 --nodes 5 --combos 4 --seed 2 -o plates.json").status, 0);
+    const CliRun first = Run("run model.json -o a.json --save design.bin --progress none");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "1\n");
+    const CliRun second = Run("run plates.json -o b.json --save design.bin --progress none");
+    ASSERT_EQ(second.status, 0) << second.err;
+    // The first block: flag, three counts, 20 nodes of 60 bytes.
+    EXPECT_EQ(second.out, std::to_string(1 + 7 + 60 * 20) + "\n");
+    const int32_t offset = std::stoi(second.out);
+    EXPECT_EQ(Run("read design.bin --offset 1 -o a2.json").status, 0);
+    EXPECT_EQ(Run("read design.bin --offset " + std::to_string(offset) + " -o b2.json --csv csv").status, 0);
+    EXPECT_EQ(json::parse(ReadText(dir / "a2.json")), json::parse(ReadText(dir / "a.json")));
+    EXPECT_EQ(json::parse(ReadText(dir / "b2.json")), json::parse(ReadText(dir / "b.json")));
+    EXPECT_EQ(json::parse(ReadText(dir / "b2.json"))["Plates"].size(), 6u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "csv" / "plates.csv"));
+}
+
+TEST_F(RunCommand, OffsetGoesToStandardErrorWhenResultsUseStandardOutput) {
+    const CliRun r = Run("run model.json --save design.bin --progress none");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "varnel-design: results saved in 'design.bin' at offset 1\n");
+    EXPECT_EQ(json::parse(r.out)["DesignDone"], 1);
+}
+
+struct ReadCase {
+    const char* name;
+    const char* args;
+    const char* err;
+};
+
+// Positions and files the engine refuses: its own answer, a reset model, exit status 1. At offset 2
+// the byte read as the flag is the low byte of the node count, 20.
+const ReadCase kReads[] = {
+    {"BeyondTheEnd", "read design.bin --offset 100000 -o r.json", ""},
+    {"OffsetZero", "read design.bin --offset 0 -o r.json", "clsWallAnalysis::ReadResultFile: Unexpected error\n"},
+    {"InsideABlock", "read design.bin --offset 2 -o r.json", "clsWallAnalysis::ReadResultFile: Unexpected error\n"},
+    {"MissingFile", "read none.bin --offset 1 -o r.json", "clsWallAnalysis::ReadResultFile: Unexpected error\n"},
+};
+
+class ReadRefused : public RunCommand, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadRefused, AnswersNotDone) {
+    ASSERT_EQ(Run("run model.json -o a.json --save design.bin --progress none").status, 0);
+    const CliRun r = Run(GetParam().args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, GetParam().err);
+    const json results = json::parse(ReadText(dir / "r.json"));
+    EXPECT_EQ(results["DesignDone"], 0);
+    EXPECT_EQ(results["Nodes"], json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadRefused, ::testing::ValuesIn(kReads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace varnel::testing
