@@ -179,6 +179,33 @@ TEST_F(CallMode, HostSessionAroundRuns) {
     ExpectSession(*this, session, "call --analysis analysis.json");
 }
 
+// A completed design saved and read back answers the same queries; a read past the end resets it.
+TEST_F(CallMode, SaveAndReadResults) {
+    WriteText(dir / "analysis.json",
+              R"({"Available": 1, "NodeDisplacements": [[[0.25, 0, 0, 0, 0, 0], [0, 0, 0, 0, 0, 0]]],)"
+              R"( "PlateForces": [], "StiffenerForces": []})");
+    const char* answer =
+        R"({"method":"Get_Envelope_Displacement","result":0,"out":{"Dx_Negative":0,"Dx_Neg_combo":1,"Dx_Positive":0.25,"Dx_Pos_combo":1,"Dy_Negative":0,"Dy_Neg_combo":1,"Dy_Positive":0,"Dy_Pos_combo":1,"Dz_Negative":0,"Dz_Neg_combo":1,"Dz_Positive":0,"Dz_Pos_combo":1},"messages":[]})";
+    const std::vector<Exchange> session = {
+        {"SetUnits 0", R"({"method":"SetUnits","result":0,"out":{},"messages":[]})"},
+        {"SetNumberOfNodes 1", R"({"method":"SetNumberOfNodes","result":0,"out":{},"messages":[]})"},
+        {"SetNumberOfLoadCombinations 2",
+         R"({"method":"SetNumberOfLoadCombinations","result":0,"out":{},"messages":[]})"},
+        {"SetComboType 2 1", R"({"method":"SetComboType","result":0,"out":{},"messages":[]})"},
+        {"RunDesign", R"({"method":"RunDesign","result":0,"out":{},"messages":[]})"},
+        {"Get_Envelope_Displacement 1", answer},
+        {"SaveResults \"my design.bin\"", R"({"method":"SaveResults","result":0,"out":{"Offset":1},"messages":[]})"},
+        {"ResetDesign", R"({"method":"ResetDesign","result":0,"out":{},"messages":[]})"},
+        {"ReadResults \"my design.bin\" 1", R"({"method":"ReadResults","result":0,"out":{},"messages":[]})"},
+        {"DesignDone", R"({"method":"DesignDone","result":0,"out":{"DesignDoneFlag":1},"messages":[]})"},
+        {"Get_Envelope_Displacement 1", answer},
+        {"ReadResults \"my design.bin\" 1000", R"({"method":"ReadResults","result":1,"out":{},"messages":[]})"},
+        {"DesignDone", R"({"method":"DesignDone","result":0,"out":{"DesignDoneFlag":0},"messages":[]})"},
+    };
+    ExpectSession(*this, session, "call --analysis analysis.json");
+    EXPECT_EQ(std::filesystem::file_size(dir / "my design.bin"), 7u + 60u);
+}
+
 // The scripted Cancel reaches the window of a run started from a call line.
 TEST_F(CallMode, PressesApplyToTheRunsWindow) {
     WriteText(dir / "analysis.json",
