@@ -2,6 +2,7 @@
 // application would, and writes the envelopes as JSON and CSV.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -140,6 +141,10 @@ Outputs OutputOptions(const Parsed& p) {
         if (const std::string why = CheckWritableFile(*o.json); !why.empty()) { throw InputError(why); }
     }
     if (o.csvDir) {
+        std::error_code ec;
+        if (std::filesystem::exists(*o.csvDir, ec) && !std::filesystem::is_directory(*o.csvDir, ec)) {
+            throw InputError("cannot write into '" + *o.csvDir + "': not a directory");
+        }
         if (const std::string why = CheckWritableFile(*o.csvDir + "/" + kCsvNames[0]); !why.empty()) {
             // A missing directory is created, but only inside an existing one.
             const std::string parent = CheckWritableFile(*o.csvDir);

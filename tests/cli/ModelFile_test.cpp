@@ -155,12 +155,38 @@ TEST_F(ModelFile, ErrorsInAnAnalysisFileNameThatFile) {
     EXPECT_TRUE(LeftFiles({"sub"}).empty());
 }
 
-TEST_F(ModelFile, UnwritableOutputIsRefusedBeforeTheRun) {
+struct OutputRefusal {
+    const char* name;
+    const char* args;
+    const char* err;
+};
+
+const OutputRefusal kOutputRefusals[] = {
+    {"ResultsInMissingDirectory", "-o missing/r.json",
+     "varnel-design: cannot write 'missing/r.json': no directory 'missing'\n"},
+    {"ResultsOntoDirectory", "-o sub", "varnel-design: cannot write 'sub': it is a directory\n"},
+    {"CsvOntoFile", "-o r.json --csv model.json", "varnel-design: cannot write into 'model.json': not a directory\n"},
+    {"CsvInMissingDirectory", "-o r.json --csv missing/csv",
+     "varnel-design: cannot write 'missing/csv/nodes.csv': no directory 'missing/csv'\n"},
+    {"SaveInMissingDirectory", "-o r.json --save missing/s.bin",
+     "varnel-design: cannot write 'missing/s.bin': no directory 'missing'\n"},
+};
+
+class OutputRefused : public CliTest, public ::testing::WithParamInterface<OutputRefusal> {};
+
+TEST_P(OutputRefused, BeforeTheRunAndWithoutOutput) {
     WriteText(dir / "model.json", SmallModel().dump());
-    const CliRun r = Run("run model.json -o missing/r.json");
+    std::filesystem::create_directory(dir / "sub");
+    const CliRun r = Run(std::string("run model.json --progress none ") + GetParam().args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "varnel-design: cannot write 'missing/r.json': no directory 'missing'\n");
+    EXPECT_EQ(r.err, GetParam().err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(LeftFiles({"model.json", "sub"}).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputRefused, ::testing::ValuesIn(kOutputRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Values the engine checks itself reach it, and its own messages come back on standard error and
 // in the results; a model the engine refused is not designed.
