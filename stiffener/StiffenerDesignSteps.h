@@ -1,0 +1,32 @@
+#pragma once
+// The stiffener driver's own steps for one element: loading the element into the context in
+// internal units, the cover check and the force passes. Kept apart from the element loop so that
+// their rules can be exercised on a context without a whole run.
+#include <cstdint>
+
+#include "stiffener/StiffenerSectionContext.h"
+
+namespace varnel {
+
+class DesignModel;
+struct DesignRun;
+
+// Smallest combination index of type 1 (ultimate); 0 when there is none.
+[[nodiscard]] int16_t FindFirstUltimateCombo(const DesignModel& model);
+
+// Section, materials, ratios and covers of the element in internal units, with the covers of the
+// circular arrangement sized by the smaller side and every cover at least 0.01 in. Sets
+// ElementNumber, and ElementStatus to 0.
+void LoadStiffenerElement(StiffenerSectionContext& s, const DesignModel& model, int16_t element);
+
+// False when twice a cover reaches the side it is measured along (status 5).
+[[nodiscard]] bool CoversFitSection(const StiffenerSectionContext& s);
+
+enum class ForcePass { Flexure, ShearY, ShearZ };
+
+// One provider call per combination, whatever its type. Flexure fills ComboP, ComboMy, ComboMz and,
+// for ultimate combinations, ComboMomentAngle; the shear passes fill ComboV with their direction's
+// shear, and the y pass also ComboT. A provider failure ends the run with no message of its own.
+void FetchStiffenerForces(StiffenerSectionContext& s, DesignRun& run, int16_t element, ForcePass pass);
+
+}  // namespace varnel
