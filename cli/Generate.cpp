@@ -195,8 +195,8 @@ ModelInput GenerateModel(const GenerateOptions& o) {
         const double shear = sqrtFc * 0.8 * area / 1000;
         const double torque = 0.75 * sqrtFc * acp2pcp / 12000;
         const double pg = rng.Between(0.05, 0.25), pw = rng.Between(0.0, 0.08);
-        const double my = rng.Between(0.005, 0.02), mz = rng.Between(0.005, 0.02);
-        const double vy = rng.Between(0.3, 2.0), vz = rng.Between(0.3, 2.0), tq = rng.Between(0.1, 1.2);
+        const double my = rng.Between(0.01, 0.07), mz = rng.Between(0.01, 0.07);
+        const double vy = rng.Between(0.3, 2.0), vz = rng.Between(0.3, 2.0), tq = rng.Between(0.2, 2.5);
         for (std::size_t c = 0; c < combos; ++c) {
             const double f = factor[c] * level;
             const double g = gravity[c], wl = lateral[c];
