@@ -95,8 +95,13 @@ public:
     std::vector<std::string> Lines() const;
 
 protected:
-    void CaptionChanged(std::string_view, const std::string&) override { toolkit_.dirty_ = true; }
-    void EnabledChanged(std::string_view, bool) override { toolkit_.dirty_ = true; }
+    // Button changes are drawn at the next pump; label changes at most every 50 ms.
+    void CaptionChanged(std::string_view control, const std::string&) override {
+        toolkit_.dirty_ = true;
+        const ControlSpec* c = Control(control);
+        if (c != nullptr && c->Kind == ControlKind::Button) { toolkit_.urgent_ = true; }
+    }
+    void EnabledChanged(std::string_view, bool) override { toolkit_.dirty_ = toolkit_.urgent_ = true; }
     void LoadedChanged(bool loaded) override;
 
 private:
@@ -233,7 +238,7 @@ void TerminalToolkit::ComeBack() { Draw(true); }
 void TerminalToolkit::Draw(bool force) {
     if (sessions_.empty() || !sessions_.back()->loaded) { return; }
     const auto now = std::chrono::steady_clock::now();
-    if (!force && (!dirty_ || now - lastDraw_ < std::chrono::milliseconds(50))) { return; }
+    if (!force && !urgent_ && (!dirty_ || now - lastDraw_ < std::chrono::milliseconds(50))) { return; }
     const std::vector<std::string> lines = sessions_.back()->window->Lines();
     std::string out = drawnLines_ > 0 ? "\r\033[" + std::to_string(drawnLines_) + "A" : std::string("\r");
     out += "\033[?25l";
@@ -242,7 +247,7 @@ void TerminalToolkit::Draw(bool force) {
     std::fputs(out.c_str(), stderr);
     std::fflush(stderr);
     drawnLines_ = static_cast<int>(lines.size());
-    dirty_ = false;
+    dirty_ = urgent_ = false;
     lastDraw_ = now;
 }
 

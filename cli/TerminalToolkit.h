@@ -55,6 +55,7 @@ private:
     int ttyFd_ = -1;
     int drawnLines_ = 0;
     bool dirty_ = true;
+    bool urgent_ = false;
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 

@@ -1,6 +1,8 @@
 // varnel-design: designs a wall model from files through the engine's public class, as a host
 // application would, and writes the envelopes as JSON and CSV.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +55,7 @@ const char* const kUsage =
     "--progress  the progress window on the terminal: auto (when standard error is one), tty, none\n"
     "--press     presses the window's buttons at given message pumps, e.g. suspend@3,continue@5,cancel@9\n"
     "            (actions: suspend, continue, close, cancel)\n"
-    "--wait      leaves a finished run's window open until it is closed\n"
+    "--wait      leaves a finished or failed run's terminal window open until a key closes it\n"
     "\n"
     "Exit status: 0 when the design is done, 1 when it is not, 2 when the input is refused.\n";
 

@@ -141,5 +141,13 @@ TEST_F(TerminalWindow, WithoutWaitTheFinishedWindowClosesItself) {
     EXPECT_EQ(LocalModes() & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
 }
 
+// Scripted presses work on the terminal window as on the headless one.
+TEST_F(TerminalWindow, ScriptedPressesReachTheTerminalWindow) {
+    Start("run model.json -o r.json --press suspend@2,cancel@4");
+    EXPECT_EQ(Wait(), 1);
+    EXPECT_NE(screen_.find("[ Continue ]"), std::string::npos);
+    EXPECT_EQ(json::parse(ReadText(dir / "r.json"))["DesignDone"], 0);
+}
+
 }  // namespace
 }  // namespace varnel::testing
