@@ -222,6 +222,78 @@ TEST_F(CallMode, PressesApplyToTheRunsWindow) {
     ExpectSession(*this, session, "call --analysis analysis.json --press cancel@1");
 }
 
+// A host that sends a generated model line by line gets, query by query, exactly the values the
+// run command writes for the same model: both drive the same methods with the same arguments.
+TEST_F(CallMode, AnswersAsTheRunCommandDoes) {
+    ASSERT_EQ(Run("generate --plates 12 --stiffeners 15 --nodes 6 --combos 4 --seed 11 -o model.json").status, 0);
+    ASSERT_EQ(Run("run model.json -o r.json --progress none").status, 0);
+    const nlohmann::json model = nlohmann::json::parse(ReadText(dir / "model.json"));
+    const nlohmann::json results = nlohmann::json::parse(ReadText(dir / "r.json"));
+    WriteText(dir / "analysis.json", model["Analysis"].dump());
+
+    const auto number = [](const nlohmann::json& v) { return v.dump(); };
+    std::string input = "SetUnits " + number(model["Units"]) + "\nSetNumberOfNodes " + number(model["NumNodes"]) +
+                        "\nSetNumberOfPlateElements " + std::to_string(model["PlateElements"].size()) +
+                        "\nSetNumberOfStiffenerElements " + std::to_string(model["StiffenerElements"].size()) +
+                        "\nSetNumberOfLoadCombinations " + std::to_string(model["ComboType"].size()) + "\n";
+    const char* plateKeys[] = {"Thickness", "fc", "fy", "Es", "MinRatioOfRFT", "MaxRatioOfRFT", "MinRatioOfRFT_v",
+                               "MaxRatioOfRFT_v", "NumCurtains", "CoverToRFT_X", "CoverToRFT_Y"};
+    const char* stiffenerKeys[] = {"SectionType", "SectionProjection", "SectionWidth", "sectionHeight",
+                                   "LeftFlangeWidth", "LeftFlangeThickness", "RightFlangeWidth",
+                                   "RightFlangeThickness", "fc", "density", "fy", "Es", "MinRatioOfRFT",
+                                   "MaxRatioOfRFT", "RFTType", "Cover_Z", "Cover_Y", "Cover_Z_st", "Cover_Y_st",
+                                   "DesignAsColumn"};
+    for (std::size_t e = 0; e < model["PlateElements"].size(); ++e) {
+        input += "SetPlateElementProperties " + std::to_string(e + 1);
+        for (const char* k : plateKeys) { input += " " + number(model["PlateElements"][e][k]); }
+        input += "\n";
+    }
+    for (std::size_t e = 0; e < model["StiffenerElements"].size(); ++e) {
+        input += "SetStiffenerElementProperties " + std::to_string(e + 1);
+        for (const char* k : stiffenerKeys) { input += " " + number(model["StiffenerElements"][e][k]); }
+        input += "\n";
+    }
+    for (std::size_t c = 0; c < model["ComboType"].size(); ++c) {
+        if (model["ComboType"][c] == 1) { input += "SetComboType " + std::to_string(c + 1) + " 1\n"; }
+    }
+    input += "RunDesign\n";
+    for (std::size_t n = 1; n <= 6; ++n) { input += "Get_Envelope_Displacement " + std::to_string(n) + "\n"; }
+    for (std::size_t e = 1; e <= 12; ++e) { input += "Get_Envelope_PlateFlexureRFT " + std::to_string(e) + "\n"; }
+    const char* stiffenerQueries[] = {"Get_Envelope_StiffernerFlexureRFT", "Get_Envelope_StiffernerShearRFT",
+                                      "Get_Envelope_StiffernerTorsionRFT", "Get_Envelope_StiffernerRFTSummary"};
+    for (std::size_t e = 1; e <= 15; ++e) {
+        for (const char* q : stiffenerQueries) { input += std::string(q) + " " + std::to_string(e) + "\n"; }
+    }
+    const CliRun r = Run("call --analysis analysis.json", input);
+    ASSERT_EQ(r.status, 0);
+    std::vector<nlohmann::json> answers;
+    for (const auto& line : Lines(r.out)) { answers.push_back(nlohmann::json::parse(line)); }
+    const std::size_t inputs = 5 + 12 + 15 + 2 + 1;  // counts, properties, two ultimate combinations, run
+    ASSERT_EQ(answers.size(), inputs + 6 + 12 + 60);
+    for (std::size_t i = 0; i < inputs; ++i) {
+        EXPECT_EQ(answers[i]["result"], 0) << answers[i].dump();
+        EXPECT_EQ(answers[i]["messages"], nlohmann::json::array()) << answers[i].dump();
+    }
+    const auto withoutNumber = [](nlohmann::json o, const char* key) {
+        o.erase(key);
+        return o;
+    };
+    std::size_t a = inputs;
+    for (std::size_t n = 0; n < 6; ++n, ++a) {
+        EXPECT_EQ(answers[a]["out"], withoutNumber(results["Nodes"][n], "Node")) << n;
+    }
+    for (std::size_t e = 0; e < 12; ++e, ++a) {
+        EXPECT_EQ(answers[a]["out"], withoutNumber(results["Plates"][e], "Element")) << e;
+    }
+    const char* groups[] = {"Flexure", "Shear", "Torsion", "Summary"};
+    for (std::size_t e = 0; e < 15; ++e) {
+        for (const char* g : groups) {
+            EXPECT_EQ(answers[a]["out"], results["Stiffeners"][e][g]) << e << " " << g;
+            ++a;
+        }
+    }
+}
+
 TEST_F(CallMode, EngineMessagesAlsoGoToStandardError) {
     const CliRun r = Run("call", "SetPlateElementProperties 0 10 4 60 29000 0.25 2.5 0.15 2.5 2 1.5 2\n");
     EXPECT_EQ(r.err, "Plate element: number is out of range\nPlate Element: 0\n");
