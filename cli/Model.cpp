@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <variant>
@@ -111,10 +112,62 @@ std::string ReadWholeFile(const std::string& path, const char* what) {
     return text.str();
 }
 
+// JSON allows a key twice in one object and keeps one of the values; a model must not, since the
+// other value would be dropped without a word.
+class DuplicateKeyCheck {
+public:
+    explicit DuplicateKeyCheck(const std::string& file) : file_(file) {}
+
+    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+        switch (event) {
+        case json::parse_event_t::object_start: frames_.push_back({true, {}, {}, 0}); break;
+        case json::parse_event_t::array_start: frames_.push_back({false, {}, {}, 0}); break;
+        case json::parse_event_t::key: {
+            Frame& f = frames_.back();
+            const std::string key = parsed.get<std::string>();
+            if (!f.keys.insert(key).second) {
+                throw InputError(file_ + ": " + PathOfTop() + ": key " + JsonString(key) + " given twice");
+            }
+            f.lastKey = key;
+            break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            frames_.pop_back();
+            NextElement();
+            break;
+        case json::parse_event_t::value: NextElement(); break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string lastKey;
+        std::size_t index;
+    };
+    void NextElement() {
+        if (!frames_.empty() && !frames_.back().object) { ++frames_.back().index; }
+    }
+    // The path of the innermost open object.
+    std::string PathOfTop() const {
+        std::string p = "$";
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+            p += frames_[i].object ? "." + frames_[i].lastKey : "[" + std::to_string(frames_[i].index) + "]";
+        }
+        return p;
+    }
+
+    const std::string& file_;
+    std::vector<Frame> frames_;
+};
+
 json ParseFile(const std::string& path, const char* what) {
     const std::string text = ReadWholeFile(path, what);
     try {
-        return json::parse(text);
+        return json::parse(text, DuplicateKeyCheck(path));
     } catch (const json::parse_error& e) {
         // Line and column of the byte where the parser stopped.
         std::size_t line = 1, column = 1;

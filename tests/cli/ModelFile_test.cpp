@@ -119,6 +119,12 @@ const TextRefusal kTextRefusals[] = {
     {"CutShort", "{\n  \"Units\": 0,\n  \"NumNodes\": 2\n",
      "model.json: malformed JSON at line 4, column 1: syntax error while parsing object - unexpected end of input; "
      "expected '}'"},
+    {"DuplicateTopKey", "{\"Units\": 0, \"Units\": 1}", "model.json: $: key \"Units\" given twice"},
+    {"DuplicateElementKey",
+     "{\"Units\": 0, \"ComboType\": [0, 1], \"PlateElements\": [{\"fc\": 4}, {\"fc\": 4, \"fy\": 60, \"fc\": 5}]}",
+     "model.json: $.PlateElements[1]: key \"fc\" given twice"},
+    {"DuplicateAfterNestedArrays", "{\"Analysis\": {\"T\": [[1, [2, 3]], [4]], \"U\": [{\"a\": 1, \"a\": 2}]}}",
+     "model.json: $.Analysis.U[0]: key \"a\" given twice"},
     {"Empty", "",
      "model.json: malformed JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; "
      "expected '[', '{', or a literal"},
