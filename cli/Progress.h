@@ -21,7 +21,7 @@ struct ProgressOptions {
     bool wait = false;
 };
 
-// Throws the command line's usage error (through the callback-free InputError) on bad text.
+// Throws InputError, naming the command and the option, on text it cannot take.
 [[nodiscard]] ProgressOptions ProgressOptionsFrom(const std::string& command, const std::optional<std::string>& mode,
                                                   const std::optional<std::string>& press, bool wait);
 

@@ -177,8 +177,8 @@ def build(ex):
             # end moments of a storey-high member in double curvature.
             for end, (x, acol) in enumerate(((0.0, cols[0]), (lp, cols[1]))):
                 kind = ("outer_column", "inner_column_a") if pier == 0 else ("inner_column_b", "outer_column_b")
-                spec = ex[kind[end]]
-                stiffeners.append(column(ex, spec, k, pier, end))
+                section = ex[kind[end]]
+                stiffeners.append(column(ex, section, k, pier, end))
                 rows = []
                 for _, _, d, l, w in COMBOS:
                     p = stress(x, d, l, w) * acol
@@ -186,7 +186,7 @@ def build(ex):
                     vz = 0.02 * (d + l) * ex["floor_dead"] * 0.1    # out-of-plane, from slab eccentricity
                     mz = vy * h / 2
                     my = vz * h / 2
-                    width = (spec.get("diameter") or spec.get("size", spec.get("web"))[0]) * sec
+                    width = (section.get("diameter") or section.get("size", section.get("web"))[0]) * sec
                     tq = TORSION * abs(vy) * width + 0.001 * abs(p) * width
                     e1 = [p, vy, vz, tq, my, mz]
                     e2 = [p, vy, vz, tq, -my, -mz]
@@ -242,7 +242,7 @@ def build(ex):
     return model, analysis
 
 
-def column(ex, spec, storey, pier, end):
+def column(ex, section, storey, pier, end):
     """A boundary column: flanged outer column of pier A, circular inner column of pier A,
     rectangular columns of pier B (all faces below mid-height, two faces above)."""
     cz, cst = ex["column_cover"]
@@ -251,17 +251,17 @@ def column(ex, spec, storey, pier, end):
          "fc": ex["fc_column"], "density": ex["density"], "fy": ex["fy"], "Es": ex["Es"],
          "MinRatioOfRFT": 1.0, "MaxRatioOfRFT": 4.0, "RFTType": 0,
          "Cover_Z": cz, "Cover_Y": cz, "Cover_Z_st": cst, "Cover_Y_st": cst, "DesignAsColumn": 1}
-    if "diameter" in spec:
-        c.update(SectionType=1, SectionProjection=1, SectionWidth=spec["diameter"], sectionHeight=spec["diameter"],
+    if "diameter" in section:
+        c.update(SectionType=1, SectionProjection=1, SectionWidth=section["diameter"], sectionHeight=section["diameter"],
                  RFTType=3)
-    elif "web" in spec:
-        w, hgt = spec["web"]
-        fw, ft = spec["flange"]
+    elif "web" in section:
+        w, hgt = section["web"]
+        fw, ft = section["flange"]
         # The return wall as one flange, centred on the column.
         c.update(SectionWidth=w, sectionHeight=hgt, SectionProjection=1, LeftFlangeWidth=fw, LeftFlangeThickness=ft,
                  RFTType=2)
     else:
-        w, hgt = spec["size"]
+        w, hgt = section["size"]
         c.update(SectionWidth=w, sectionHeight=hgt, RFTType=2 if storey < ex["storeys"] // 2 else 0)
     return c
 
