@@ -17,6 +17,7 @@ namespace {
 
 // The one saved terminal state of the process, restored from signal handlers too.
 struct termios gSaved;
+struct termios gRaw;
 volatile sig_atomic_t gRawFd = -1;
 
 void RestoreTerminal() noexcept {
@@ -35,12 +36,26 @@ extern "C" void OnFatalSignal(int sig) {
     std::raise(sig);
 }
 
+// Ctrl-Z: the shell gets its terminal back as it was, and the window its raw mode on resuming.
+extern "C" void OnStop(int) {
+    const int fd = gRawFd;
+    if (fd >= 0) { ::tcsetattr(fd, TCSANOW, &gSaved); }
+    static const char kShowCursor[] = "\033[?25h";
+    (void)!::write(STDERR_FILENO, kShowCursor, sizeof kShowCursor - 1);
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+    // Continued.
+    std::signal(SIGTSTP, OnStop);
+    if (fd >= 0 && gRawFd == fd) { ::tcsetattr(fd, TCSANOW, &gRaw); }
+}
+
 void InstallRestorers() {
     static bool installed = false;
     if (installed) { return; }
     installed = true;
     std::atexit([] { RestoreTerminal(); });
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) { std::signal(sig, OnFatalSignal); }
+    std::signal(SIGTSTP, OnStop);
 }
 
 std::string WithoutAccessMark(const std::string& caption) {
@@ -206,6 +221,7 @@ bool TerminalToolkit::RawOn() {
     t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
+    gRaw = t;
     gRawFd = ttyFd_;
     if (::tcsetattr(ttyFd_, TCSANOW, &t) != 0) {
         gRawFd = -1;
