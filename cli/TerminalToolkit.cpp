@@ -93,15 +93,15 @@ constexpr int kTwipsPerColumn = 120;
 
 class TerminalToolkit::TerminalWindow : public StoredWindow {
 public:
-    TerminalWindow(TerminalToolkit& toolkit, const WindowSpec& spec, WindowEvents& events)
-        : StoredWindow(spec, events), toolkit_(toolkit) {}
+    TerminalWindow(TerminalToolkit& toolkit, const WindowSpec& form, WindowEvents& events)
+        : StoredWindow(form, events), toolkit_(toolkit) {}
 
     void ShowModal() override;
     bool PressButton(const std::string& control) { return Press(control); }
 
     // The first enabled button showing this caption, or null.
     const ControlSpec* Offering(const std::string& caption) const {
-        for (const auto& c : Spec().Controls) {
+        for (const auto& c : Form().Controls) {
             if (c.Kind == ControlKind::Button && Enabled(c.Name) && Caption(c.Name) == caption) { return &c; }
         }
         return nullptr;
@@ -142,7 +142,7 @@ std::vector<std::string> TerminalToolkit::TerminalWindow::Lines() const {
         const ControlSpec* c;
     };
     std::vector<Item> items;
-    for (const auto& c : Spec().Controls) {
+    for (const auto& c : Form().Controls) {
         if (c.Kind == ControlKind::Frame) { continue; }
         int top = c.Bounds.Top, left = c.Bounds.Left;
         for (const ControlSpec* p = Control(c.Container); p != nullptr; p = Control(p->Container)) {
@@ -155,7 +155,7 @@ std::vector<std::string> TerminalToolkit::TerminalWindow::Lines() const {
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
     std::vector<std::string> lines;
-    lines.push_back("\033[1m " + WithoutAccessMark(Caption(Spec().Name)) + "\033[0m");
+    lines.push_back("\033[1m " + WithoutAccessMark(Caption(Form().Name)) + "\033[0m");
     std::string keys;
     for (std::size_t i = 0; i < items.size();) {
         const int top = items[i].top;
@@ -203,8 +203,8 @@ TerminalToolkit::TerminalToolkit(Options options) : options_(std::move(options))
 
 TerminalToolkit::~TerminalToolkit() { RawOff(); }
 
-std::unique_ptr<Window> TerminalToolkit::CreateWindow(const WindowSpec& spec, WindowEvents& events) {
-    return std::make_unique<TerminalWindow>(*this, spec, events);
+std::unique_ptr<Window> TerminalToolkit::CreateWindow(const WindowSpec& form, WindowEvents& events) {
+    return std::make_unique<TerminalWindow>(*this, form, events);
 }
 
 bool TerminalToolkit::RawOn() {

@@ -31,7 +31,7 @@ public:
     explicit TerminalToolkit(Options options);
     ~TerminalToolkit() override;
 
-    [[nodiscard]] std::unique_ptr<Window> CreateWindow(const WindowSpec& spec, WindowEvents& events) override;
+    [[nodiscard]] std::unique_ptr<Window> CreateWindow(const WindowSpec& form, WindowEvents& events) override;
     void PumpMessages() override;
     [[nodiscard]] int ScreenWidth() const override { return 80 * 120; }
     [[nodiscard]] int ScreenHeight() const override { return 24 * 240; }
