@@ -9,6 +9,7 @@
 #include "platform/RunFault.h"
 #include "platform/numbers.h"
 #include "run/AnalysisResultsProvider.h"
+#include "run/FiniteResults.h"
 #include "run/RunServices.h"
 #include "run/UnitsAndConstants.h"
 #include "service/modGlobal.h"
@@ -33,16 +34,18 @@ struct PlateForces {
 };
 
 PlateForces FetchPlateForces(DesignRun& run, int element, int combo) {
-    float Nx = 0, Ny = 0, Nxy = 0, Mx = 0, My = 0, Mxy = 0;
-    if (run.Provider.GetPlateForces(element, static_cast<int16_t>(combo), Nx, Ny, Nxy, Mx, My, Mxy) != 0) {
+    const auto k = static_cast<int16_t>(combo);
+    float v[6] = {0, 0, 0, 0, 0, 0};  // Nx, Ny, Nxy, Mx, My, Mxy
+    if (run.Provider.GetPlateForces(element, k, v[0], v[1], v[2], v[3], v[4], v[5]) != 0) {
         // The provider has reported the problem itself.
         run.Model.PhaseMessage = "";
         throw RunFault::Raised("GetPlateForces failed for plate element " + std::to_string(element) +
                                ", load combination " + std::to_string(combo));
     }
+    RequireFiniteResults(run.Model, v, "plate element", element, k);
     const double lf = run.Model.Factors.LineForceFactor;
     const double lm = run.Model.Factors.LineMomentFactor;
-    return {Nx * lf, Ny * lf, Nxy * lf, Mx * lm, My * lm, Mxy * lm};
+    return {v[0] * lf, v[1] * lf, v[2] * lf, v[3] * lm, v[4] * lm, v[5] * lm};
 }
 
 // Section and material values of element i in internal units, the same for both directions.

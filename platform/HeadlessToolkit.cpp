@@ -29,14 +29,14 @@ struct HeadlessToolkit::Session {
 
 class HeadlessToolkit::HeadlessWindow : public StoredWindow {
 public:
-    HeadlessWindow(HeadlessToolkit& toolkit, const WindowSpec& spec, WindowEvents& events,
+    HeadlessWindow(HeadlessToolkit& toolkit, const WindowSpec& form, WindowEvents& events,
                    std::shared_ptr<HeadlessWindowRecord> record)
-        : StoredWindow(spec, events), toolkit_(toolkit), record_(std::move(record)) {
-        record_->Name = spec.Name;
+        : StoredWindow(form, events), toolkit_(toolkit), record_(std::move(record)) {
+        record_->Name = form.Name;
         record_->Bounds = Bounds();
-        record_->Caption[spec.Name] = spec.Caption;
-        record_->Enabled[spec.Name] = true;
-        for (const auto& c : spec.Controls) {
+        record_->Caption[form.Name] = form.Caption;
+        record_->Enabled[form.Name] = true;
+        for (const auto& c : form.Controls) {
             record_->Caption[c.Name] = c.Caption;
             record_->Enabled[c.Name] = true;
         }
@@ -63,7 +63,7 @@ public:
 
     // The first enabled button showing this caption, or null.
     const ControlSpec* EnabledButtonCaptioned(const std::string& caption) const {
-        for (const auto& c : Spec().Controls) {
+        for (const auto& c : Form().Controls) {
             if (c.Kind == ControlKind::Button && Enabled(c.Name) && Caption(c.Name) == caption) { return &c; }
         }
         return nullptr;
@@ -114,11 +114,11 @@ const HeadlessWindowRecord& HeadlessToolkit::Last() const {
     return *records_.back();
 }
 
-std::unique_ptr<Window> HeadlessToolkit::CreateWindow(const WindowSpec& spec, WindowEvents& events) {
+std::unique_ptr<Window> HeadlessToolkit::CreateWindow(const WindowSpec& form, WindowEvents& events) {
     auto record = std::make_shared<HeadlessWindowRecord>();
     records_.push_back(record);
     if (options_.MaxRecords != 0 && records_.size() > options_.MaxRecords) { records_.pop_front(); }
-    return std::make_unique<HeadlessWindow>(*this, spec, events, std::move(record));
+    return std::make_unique<HeadlessWindow>(*this, form, events, std::move(record));
 }
 
 void HeadlessToolkit::Begin(HeadlessWindow& window, std::shared_ptr<HeadlessWindowRecord> record) {

@@ -79,7 +79,7 @@ public:
     [[nodiscard]] const HeadlessWindowRecord& Last() const;
     [[nodiscard]] const HeadlessOptions& Options() const noexcept { return options_; }
 
-    [[nodiscard]] std::unique_ptr<Window> CreateWindow(const WindowSpec& spec, WindowEvents& events) override;
+    [[nodiscard]] std::unique_ptr<Window> CreateWindow(const WindowSpec& form, WindowEvents& events) override;
     void PumpMessages() override;
     [[nodiscard]] int ScreenWidth() const override { return options_.ScreenWidth; }
     [[nodiscard]] int ScreenHeight() const override { return options_.ScreenHeight; }

@@ -7,7 +7,7 @@
 
 namespace varnel {
 
-StoredWindow::StoredWindow(const WindowSpec& spec, WindowEvents& events) : spec_(spec), events_(events) {
+StoredWindow::StoredWindow(const WindowSpec& form, WindowEvents& events) : spec_(form), events_(events) {
     states_[spec_.Name] = State{spec_.Caption, true};
     for (const auto& c : spec_.Controls) { states_[c.Name] = State{c.Caption, true}; }
     bounds_ = TwipsRect{0, 0, spec_.ClientWidth, spec_.ClientHeight};

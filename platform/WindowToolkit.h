@@ -82,7 +82,7 @@ class WindowToolkit {
 public:
     virtual ~WindowToolkit() = default;
 
-    [[nodiscard]] virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& spec, WindowEvents& events) = 0;
+    [[nodiscard]] virtual std::unique_ptr<Window> CreateWindow(const WindowSpec& form, WindowEvents& events) = 0;
     // Delivers pending user input to the loaded windows once, then returns without waiting.
     virtual void PumpMessages() = 0;
     [[nodiscard]] virtual int ScreenWidth() const = 0;   // twips
@@ -93,7 +93,7 @@ public:
 // only need to draw it and feed it input. The hooks are called after every change.
 class StoredWindow : public Window {
 public:
-    StoredWindow(const WindowSpec& spec, WindowEvents& events);
+    StoredWindow(const WindowSpec& form, WindowEvents& events);
 
     void SetCaption(std::string_view control, const std::string& text) override;
     [[nodiscard]] std::string Caption(std::string_view control) const override;
@@ -104,7 +104,7 @@ public:
     void Unload() override;
     [[nodiscard]] bool Loaded() const override { return loaded_; }
 
-    [[nodiscard]] const WindowSpec& Spec() const noexcept { return spec_; }
+    [[nodiscard]] const WindowSpec& Form() const noexcept { return spec_; }
     [[nodiscard]] const ControlSpec* Control(std::string_view name) const;
 
 protected:

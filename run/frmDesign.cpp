@@ -23,15 +23,15 @@ void Attempt(Statement&& statement) noexcept {
 }  // namespace
 
 WindowSpec frmDesign::Layout() {
-    WindowSpec spec;
-    spec.Name = "frmDesign";
-    spec.Caption = "Varnel (Design - ACI318-02)";
-    spec.ClientWidth = 3645;
-    spec.ClientHeight = 1980;
-    spec.FontName = "MS Sans Serif";
-    spec.FontSize = 8.25f;
-    spec.FontWeight = 700;
-    spec.Controls = {
+    WindowSpec form;
+    form.Name = "frmDesign";
+    form.Caption = "Varnel (Design - ACI318-02)";
+    form.ClientWidth = 3645;
+    form.ClientHeight = 1980;
+    form.FontName = "MS Sans Serif";
+    form.FontSize = 8.25f;
+    form.FontWeight = 700;
+    form.Controls = {
         {"Frame1", ControlKind::Frame, "", {120, 60, 3405, 1785}, 0, ""},
         {"Label1", ControlKind::Label, "Status:", {120, 240, 615, 255}, 5, "Frame1"},
         {"lblStatus", ControlKind::Label, "", {960, 240, 1965, 255}, 4, "Frame1"},
@@ -39,7 +39,7 @@ WindowSpec frmDesign::Layout() {
         {"Command2", ControlKind::Button, "&Cancel", {210, 1200, 1215, 375}, 1, "Frame1"},
         {"Command1", ControlKind::Button, "&Suspend", {1890, 1200, 1215, 375}, 2, "Frame1"},
     };
-    return spec;
+    return form;
 }
 
 frmDesign::frmDesign() : frmDesign(ThisThreadToolkit()) {

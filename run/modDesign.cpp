@@ -1,6 +1,7 @@
 #include "run/modDesign.h"
 
 #include <new>
+#include <span>
 #include <string>
 
 #include "platform/FpFaults.h"
@@ -9,6 +10,7 @@
 #include "platform/numbers.h"
 #include "plate/modPlateDesignACI02.h"
 #include "run/AnalysisResultsProvider.h"
+#include "run/FiniteResults.h"
 #include "run/frmDesign.h"
 #include "service/modGlobal.h"
 #include "stiffener/modBeamDesignACI02.h"
@@ -131,6 +133,8 @@ void ComputeDisplacementEnvelope(DesignRun& run) {
                 model.PhaseMessage.clear();  // the provider reports its own failures
                 throw RunFault::Raised("GetNodeDisplacements failed");
             }
+            // Only the translations take part; the rotations are not read.
+            RequireFiniteResults(model, std::span<const float>(d, 3), "node", n, k);
             keep(e.Dx_Positive(n), e.Dx_Pos_combo(n), e.Dx_Negative(n), e.Dx_Neg_combo(n), d[0], k);
             keep(e.Dy_Positive(n), e.Dy_Pos_combo(n), e.Dy_Negative(n), e.Dy_Neg_combo(n), d[1], k);
             keep(e.Dz_Positive(n), e.Dz_Pos_combo(n), e.Dz_Negative(n), e.Dz_Neg_combo(n), d[2], k);

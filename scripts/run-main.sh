@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the engine and runs the main job: a design of the bundled example model.
+# Builds the engine and the command-line host, then runs the main job: the design of the bundled
+# six-storey coupled shear wall (US units). Results go to out/coupled_wall_us/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DWALL_BUILD_TESTS=OFF -DWALL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-release -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
-./build-release/minimal_host
+mkdir -p out/coupled_wall_us
+./build-release/cli/varnel-design run examples/coupled_wall_us/model.json \
+  -o out/coupled_wall_us/results.json --csv out/coupled_wall_us --save out/coupled_wall_us/design.bin "$@"
+echo "results: out/coupled_wall_us/results.json and out/coupled_wall_us/{nodes,plates,stiffeners}.csv" >&2

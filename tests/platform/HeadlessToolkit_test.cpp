@@ -15,15 +15,15 @@ namespace {
 class Dialog : public WindowEvents {
 public:
     explicit Dialog(HeadlessToolkit& toolkit) : toolkit_(toolkit) {
-        WindowSpec spec;
-        spec.Name = "dlg";
-        spec.Caption = "Dialog";
-        spec.ClientWidth = 3000;
-        spec.ClientHeight = 2000;
-        spec.Controls = {{"lbl", ControlKind::Label, "", {0, 0, 100, 100}, 0, ""},
+        WindowSpec form;
+        form.Name = "dlg";
+        form.Caption = "Dialog";
+        form.ClientWidth = 3000;
+        form.ClientHeight = 2000;
+        form.Controls = {{"lbl", ControlKind::Label, "", {0, 0, 100, 100}, 0, ""},
                          {"Ok", ControlKind::Button, "&Run", {0, 0, 100, 100}, 1, ""},
                          {"No", ControlKind::Button, "&Cancel", {0, 0, 100, 100}, 2, ""}};
-        window = toolkit_.CreateWindow(spec, *this);
+        window = toolkit_.CreateWindow(form, *this);
     }
 
     void OnLoad() override { events.push_back("load"); }

@@ -187,14 +187,18 @@ TEST_F(WallDesignSessions, RunWithoutFreshInputsFailsOnTheReleasedColumns) {
     ExpectWindowGone("second run");
 }
 
-// A provider whose displacements come out of a faulty computation.
+// A provider whose computation faults, although the displacements it hands back are finite (a value
+// that is not finite is refused where it arrives, see NonFiniteResults_test.cpp).
 class FaultyProvider : public InMemoryProvider {
 public:
     uint8_t GetNodeDisplacements(int32_t node, int16_t combination, float& Dx, float& Dy, float& Dz, float& Rx,
                                  float& Ry, float& Rz) override {
         const uint8_t r = InMemoryProvider::GetNodeDisplacements(node, combination, Dx, Dy, Dz, Rx, Ry, Rz);
         volatile double zero = 0.0;
-        if (node == FaultAtNode) { Dx = static_cast<float>(zero / zero); }
+        if (node == FaultAtNode) {
+            volatile double invalid = zero / zero;
+            (void)invalid;
+        }
         return r;
     }
     int FaultAtNode = 1;

@@ -12,7 +12,14 @@ namespace {
 
 using testing::EngineTest;
 
-class ModelInput : public EngineTest {};
+struct MessageCase;
+
+class ModelInput : public EngineTest {
+protected:
+    // Each call in turn on the same model: its result, and exactly its one message (or none).
+    template <std::size_t N>
+    void RunCases(const MessageCase (&cases)[N]);
+};
 
 struct PlateProps {
     int32_t element = 1;
@@ -49,6 +56,20 @@ struct MessageCase {
     const char* message;  // nullptr: no message
 };
 
+template <std::size_t N>
+void ModelInput::RunCases(const MessageCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        sink->Clear();
+        EXPECT_EQ(c.call(*design), c.result) << c.what;
+        if (c.message) {
+            ASSERT_EQ(Messages().size(), 1u) << c.what;
+            EXPECT_EQ(Messages()[0], c.message) << c.what;
+        } else {
+            EXPECT_TRUE(Messages().empty()) << c.what;
+        }
+    }
+}
+
 TEST_F(ModelInput, EveryCheckShowsItsTextExactly) {
     const MessageCase cases[] = {
         {"units 2", [](auto& d) { return d.SetUnits(2); }, 1, "Unrecognized units"},
@@ -73,16 +94,7 @@ TEST_F(ModelInput, EveryCheckShowsItsTextExactly) {
         {"stiffener element 0", [](auto& d) { return SetStiffener(d, {.element = 0}); }, 1,
          "Stiffener element: Element number is out of range\r\nStiffener Element: 0"},
     };
-    for (const auto& c : cases) {
-        sink->Clear();
-        EXPECT_EQ(c.call(*design), c.result) << c.what;
-        if (c.message) {
-            ASSERT_EQ(Messages().size(), 1u) << c.what;
-            EXPECT_EQ(Messages()[0], c.message) << c.what;
-        } else {
-            EXPECT_TRUE(Messages().empty()) << c.what;
-        }
-    }
+    RunCases(cases);
 }
 
 TEST_F(ModelInput, PropertySettersCheckInOrderAndAppendTheElement) {
@@ -132,16 +144,7 @@ TEST_F(ModelInput, PropertySettersCheckInOrderAndAppendTheElement) {
          [](auto& d) { return SetStiffener(d, {.element = 3, .type = 1, .coverY = 0}); }, 1,
          "clsWallDesign::SetStiffenerElementProperties: cover is too small\r\nStiffener Element: 3"},
     };
-    for (const auto& c : cases) {
-        sink->Clear();
-        EXPECT_EQ(c.call(*design), c.result) << c.what;
-        if (c.message) {
-            ASSERT_EQ(Messages().size(), 1u) << c.what;
-            EXPECT_EQ(Messages()[0], c.message) << c.what;
-        } else {
-            EXPECT_TRUE(Messages().empty()) << c.what;
-        }
-    }
+    RunCases(cases);
 }
 
 TEST_F(ModelInput, StoresValuesUnconvertedAndWidened) {

@@ -115,6 +115,7 @@ TEST(StrengthReductionFactor, BreakpointsOfTheTransition) {
     InitDesignConstants(s.K);
     s.EpsY = 60000.0 / 29e6;
     const double mid = (s.EpsY + 0.005) / 2;
+    const double below = std::nextafter(0.005f, 0.0f);
     struct Case {
         const char* what;
         double epsT;
@@ -125,6 +126,9 @@ TEST(StrengthReductionFactor, BreakpointsOfTheTransition) {
         {"at EpsY: compression-controlled", s.EpsY, 0.65f},
         {"halfway: linear", mid, (0.65f * (0.005 - mid) + 0.9f * (mid - s.EpsY)) / (0.005 - s.EpsY)},
         {"at 0.005: tension-controlled", 0.005, 0.9f},
+        {"below 0.005 but 0.005 in single: tension-controlled", 0.0049999999, 0.9f},
+        {"the next single below 0.005: still the transition", below,
+         (0.65f * (0.005 - below) + 0.9f * (below - s.EpsY)) / (0.005 - s.EpsY)},
         {"beyond", 0.02, 0.9f},
     };
     for (const auto& c : cases) { EXPECT_DOUBLE_EQ(StrengthReductionFactor(s, c.epsT), c.phi) << c.what; }

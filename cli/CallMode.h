@@ -1,0 +1,21 @@
+#pragma once
+// The line protocol of `varnel-design call`: one method call per input line, one JSON answer per call.
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "cli/Host.h"
+#include "service/clsDesignACI02.h"
+
+namespace varnel::cli {
+
+// Answers one input line; empty when the line is blank or a comment (starts with #).
+// `runDesign` performs RunDesign, so that the caller can set up the window around it.
+[[nodiscard]] std::string AnswerLine(clsDesignACI02& design, HostSink& sink, const std::string& line, long lineNumber,
+                                     const std::function<uint8_t()>& runDesign);
+
+// Reads lines until end of input; returns the exit status (0).
+int CallSession(clsDesignACI02& design, HostSink& sink, std::istream& in, std::ostream& out,
+                const std::function<uint8_t()>& runDesign);
+
+}  // namespace varnel::cli

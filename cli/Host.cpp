@@ -1,0 +1,221 @@
+#include "cli/Host.h"
+
+#include <cstdio>
+
+#include "cli/TextOut.h"
+
+namespace varnel::cli {
+
+void HostSink::Show(const std::string& text) {
+    Messages.push_back(text);
+    if (BeforeWrite) { BeforeWrite(); }
+    std::string line;
+    line.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') { continue; }
+        line.push_back(text[i]);
+    }
+    line.push_back('\n');
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    if (AfterWrite) { AfterWrite(); }
+}
+
+std::string ValueJson(const Value& v) {
+    return v.Type == Value::Kind::Single ? FloatJson(v.Real) : std::to_string(v.Whole);
+}
+
+std::string ValueCsv(const Value& v) {
+    return v.Type == Value::Kind::Single ? FloatText(v.Real) : std::to_string(v.Whole);
+}
+
+namespace {
+
+Value F(const char* name, float v) { return {name, Value::Kind::Single, v, 0}; }
+Value I(const char* name, int16_t v) { return {name, Value::Kind::Int16, 0, v}; }
+Value B(const char* name, uint8_t v) { return {name, Value::Kind::Byte, 0, v}; }
+
+}  // namespace
+
+uint8_t QueryDisplacement(clsDesignACI02& d, int32_t node, Values& out) {
+    float xn = 0, xp = 0, yn = 0, yp = 0, zn = 0, zp = 0;
+    int16_t cxn = 0, cxp = 0, cyn = 0, cyp = 0, czn = 0, czp = 0;
+    const uint8_t r = d.Get_Envelope_Displacement(node, xn, cxn, xp, cxp, yn, cyn, yp, cyp, zn, czn, zp, czp);
+    out = {F("Dx_Negative", xn), I("Dx_Neg_combo", cxn), F("Dx_Positive", xp), I("Dx_Pos_combo", cxp),
+           F("Dy_Negative", yn), I("Dy_Neg_combo", cyn), F("Dy_Positive", yp), I("Dy_Pos_combo", cyp),
+           F("Dz_Negative", zn), I("Dz_Neg_combo", czn), F("Dz_Positive", zp), I("Dz_Pos_combo", czp)};
+    return r;
+}
+
+uint8_t QueryPlateFlexure(clsDesignACI02& d, int32_t element, Values& out) {
+    uint8_t curtains = 0, sx = 0, sy = 0;
+    float ax = 0, rx = 0, mx = 0, px = 0, ay = 0, ry = 0, my = 0, py = 0;
+    int16_t cx = 0, cy = 0;
+    const uint8_t r = d.Get_Envelope_PlateFlexureRFT(element, curtains, ax, rx, cx, mx, px, sx, ay, ry, cy, my, py, sy);
+    out = {B("NumCurtains", curtains), F("AreaOfSteel_x", ax), F("RatioOfSteel_x", rx), I("DesignComboIndex_x", cx),
+           F("Mu_x", mx),           F("Pu_x", px),          B("DsignStatus_x", sx),   F("AreaOfSteel_y", ay),
+           F("RatioOfSteel_y", ry), I("DesignComboIndex_y", cy), F("Mu_y", my),       F("Pu_y", py),
+           B("DsignStatus_y", sy)};
+    return r;
+}
+
+uint8_t QueryStiffenerFlexure(clsDesignACI02& d, int32_t element, Values& out) {
+    float as = 0, ratio = 0, muy = 0, muz = 0, pu = 0;
+    int16_t combo = 0;
+    uint8_t status = 0;
+    const uint8_t r = d.Get_Envelope_StiffernerFlexureRFT(element, as, ratio, combo, muy, muz, pu, status);
+    out = {F("As", as),   F("RatioOfSteel", ratio), I("DesignComboIndex", combo), F("Muy", muy),
+           F("Muz", muz), F("Pu", pu),              B("DesignStatus", status)};
+    return r;
+}
+
+uint8_t QueryStiffenerShear(clsDesignACI02& d, int32_t element, Values& out) {
+    float avy = 0, puy = 0, vuy = 0, tuy = 0, sy = 0, avz = 0, puz = 0, vuz = 0, tuz = 0, sz = 0;
+    int16_t cy = 0, cz = 0;
+    uint8_t status = 0;
+    const uint8_t r =
+        d.Get_Envelope_StiffernerShearRFT(element, avy, cy, puy, vuy, tuy, sy, avz, cz, puz, vuz, tuz, sz, status);
+    out = {F("AvOverS_y", avy), I("DesignComboIndex_y", cy), F("Pu_y", puy), F("Vu_y", vuy), F("Tu_y", tuy),
+           F("Spacing_y", sy),  F("AvOverS_z", avz), I("DesignComboIndex_z", cz), F("Pu_z", puz), F("Vu_z", vuz),
+           F("Tu_z", tuz),      F("Spacing_z", sz),  B("DsignStatus", status)};
+    return r;
+}
+
+uint8_t QueryStiffenerTorsion(clsDesignACI02& d, int32_t element, Values& out) {
+    float at = 0, al = 0, pu = 0, vu = 0, tu = 0, s = 0;
+    int16_t combo = 0;
+    uint8_t direction = 0, status = 0;
+    const uint8_t r = d.Get_Envelope_StiffernerTorsionRFT(element, at, al, combo, pu, vu, tu, s, direction, status);
+    out = {F("AtOverS", at), F("Al", al),      I("DesignComboIndex", combo), F("Pu", pu),
+           F("Vu", vu),      F("Tu", tu),      F("Spacing", s),             B("ShearDirection", direction),
+           B("DsignStatus", status)};
+    return r;
+}
+
+uint8_t QueryStiffenerSummary(clsDesignACI02& d, int32_t element, Values& out) {
+    float as = 0, al = 0, avy = 0, avz = 0, at = 0, s = 0;
+    uint8_t flex = 0, shear = 0;
+    const uint8_t r = d.Get_Envelope_StiffernerRFTSummary(element, as, al, avy, avz, at, s, flex, shear);
+    out = {F("As", as),      F("Al", al),           F("AvOverS_y", avy),         F("AvOverS_z", avz),
+           F("AtOverS", at), F("ShearSpacing", s), B("DesignStatus_flex", flex), B("DesignStatus_Shear", shear)};
+    return r;
+}
+
+bool CollectEnvelopes(clsDesignACI02& d, int32_t nodes, int32_t plates, int32_t stiffeners, Results& results) {
+    bool ok = true;
+    results.Nodes.reserve(static_cast<std::size_t>(nodes > 0 ? nodes : 0));
+    for (int32_t n = 1; n <= nodes; ++n) {
+        Record rec{n, {{nullptr, {}}}};
+        rec.Groups[0].Failed = QueryDisplacement(d, n, rec.Groups[0].Fields) != 0;
+        results.Nodes.push_back(std::move(rec));
+    }
+    results.Plates.reserve(static_cast<std::size_t>(plates > 0 ? plates : 0));
+    for (int32_t e = 1; e <= plates; ++e) {
+        Record rec{e, {{nullptr, {}}}};
+        rec.Groups[0].Failed = QueryPlateFlexure(d, e, rec.Groups[0].Fields) != 0;
+        results.Plates.push_back(std::move(rec));
+    }
+    results.Stiffeners.reserve(static_cast<std::size_t>(stiffeners > 0 ? stiffeners : 0));
+    for (int32_t e = 1; e <= stiffeners; ++e) {
+        Record rec{e, {{"Flexure", {}}, {"Shear", {}}, {"Torsion", {}}, {"Summary", {}}}};
+        rec.Groups[0].Failed = QueryStiffenerFlexure(d, e, rec.Groups[0].Fields) != 0;
+        rec.Groups[1].Failed = QueryStiffenerShear(d, e, rec.Groups[1].Fields) != 0;
+        rec.Groups[2].Failed = QueryStiffenerTorsion(d, e, rec.Groups[2].Fields) != 0;
+        rec.Groups[3].Failed = QueryStiffenerSummary(d, e, rec.Groups[3].Fields) != 0;
+        results.Stiffeners.push_back(std::move(rec));
+    }
+    for (const auto* list : {&results.Nodes, &results.Plates, &results.Stiffeners}) {
+        for (const auto& r : *list) {
+            for (const auto& g : r.Groups) { ok = ok && !g.Failed; }
+        }
+    }
+    return ok;
+}
+
+namespace {
+
+void FieldsJson(std::string& out, const Group& g) {
+    for (const auto& v : g.Fields) { out += ", " + JsonString(v.Name) + ": " + (g.Failed ? "null" : ValueJson(v)); }
+}
+
+void RecordsJson(std::string& out, const char* key, const char* numberName, const std::vector<Record>& records) {
+    out += std::string(",\n  ") + JsonString(key) + ": [";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        out += i == 0 ? "\n    {" : ",\n    {";
+        out += JsonString(numberName) + ": " + std::to_string(r.Number);
+        for (const auto& g : r.Groups) {
+            if (g.Name == nullptr) {
+                FieldsJson(out, g);
+            } else {
+                out += ", " + JsonString(g.Name) + ": {";
+                std::string inner;
+                FieldsJson(inner, g);
+                out += inner.empty() ? "" : inner.substr(2);
+                out += "}";
+            }
+        }
+        out += "}";
+    }
+    out += records.empty() ? "]" : "\n  ]";
+}
+
+std::string RecordsCsv(const char* numberName, const std::vector<Record>& records,
+                       const std::vector<std::string>& header) {
+    std::string out = numberName;
+    for (const auto& h : header) { out += "," + h; }
+    out += "\n";
+    for (const auto& r : records) {
+        out += std::to_string(r.Number);
+        for (const auto& g : r.Groups) {
+            for (const auto& v : g.Fields) {
+                out += ',';
+                if (!g.Failed) { out += ValueCsv(v); }
+            }
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ResultsJson(const Results& results) {
+    std::string out = "{\n  \"DesignDone\": " + std::to_string(results.DesignDone) + ",\n  \"Messages\": [";
+    for (std::size_t i = 0; i < results.Messages.size(); ++i) {
+        out += (i == 0 ? "\n    " : ",\n    ") + JsonString(results.Messages[i]);
+    }
+    out += results.Messages.empty() ? "]" : "\n  ]";
+    RecordsJson(out, "Nodes", "Node", results.Nodes);
+    RecordsJson(out, "Plates", "Element", results.Plates);
+    RecordsJson(out, "Stiffeners", "Element", results.Stiffeners);
+    out += "\n}\n";
+    return out;
+}
+
+std::vector<std::string> ResultsCsv(const Results& results) {
+    // Column names in the order the queries fill their values (the header is written even without rows).
+    static const char* const kNode[] = {"Dx_Negative", "Dx_Neg_combo", "Dx_Positive", "Dx_Pos_combo",
+                                        "Dy_Negative", "Dy_Neg_combo", "Dy_Positive", "Dy_Pos_combo",
+                                        "Dz_Negative", "Dz_Neg_combo", "Dz_Positive", "Dz_Pos_combo"};
+    static const char* const kPlate[] = {"NumCurtains", "AreaOfSteel_x", "RatioOfSteel_x", "DesignComboIndex_x",
+                                         "Mu_x",        "Pu_x",          "DsignStatus_x",  "AreaOfSteel_y",
+                                         "RatioOfSteel_y", "DesignComboIndex_y", "Mu_y",  "Pu_y",
+                                         "DsignStatus_y"};
+    static const char* const kStiff[] = {
+        "Flexure.As", "Flexure.RatioOfSteel", "Flexure.DesignComboIndex", "Flexure.Muy", "Flexure.Muz",
+        "Flexure.Pu", "Flexure.DesignStatus", "Shear.AvOverS_y", "Shear.DesignComboIndex_y", "Shear.Pu_y",
+        "Shear.Vu_y", "Shear.Tu_y", "Shear.Spacing_y", "Shear.AvOverS_z", "Shear.DesignComboIndex_z",
+        "Shear.Pu_z", "Shear.Vu_z", "Shear.Tu_z", "Shear.Spacing_z", "Shear.DsignStatus", "Torsion.AtOverS",
+        "Torsion.Al", "Torsion.DesignComboIndex", "Torsion.Pu", "Torsion.Vu", "Torsion.Tu", "Torsion.Spacing",
+        "Torsion.ShearDirection", "Torsion.DsignStatus", "Summary.As", "Summary.Al", "Summary.AvOverS_y",
+        "Summary.AvOverS_z", "Summary.AtOverS", "Summary.ShearSpacing", "Summary.DesignStatus_flex",
+        "Summary.DesignStatus_Shear"};
+    const std::vector<std::string> nodeHeader(std::begin(kNode), std::end(kNode));
+    const std::vector<std::string> plateHeader(std::begin(kPlate), std::end(kPlate));
+    const std::vector<std::string> stiffHeader(std::begin(kStiff), std::end(kStiff));
+    return {RecordsCsv("Node", results.Nodes, nodeHeader), RecordsCsv("Element", results.Plates, plateHeader),
+            RecordsCsv("Element", results.Stiffeners, stiffHeader)};
+}
+
+}  // namespace varnel::cli

@@ -1,0 +1,69 @@
+#pragma once
+// The host side of the engine: the message sink of the command line, the envelope queries as named
+// values, and the results file (JSON and CSV).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/MessageSink.h"
+#include "service/clsDesignACI02.h"
+
+namespace varnel::cli {
+
+// Shows each text on standard error as it comes and keeps it for the results.
+class HostSink : public MessageSink {
+public:
+    void Show(const std::string& text) override;
+
+    std::vector<std::string> Messages;
+    // Around each write to standard error, so that a window drawn on the terminal can step aside.
+    std::function<void()> BeforeWrite, AfterWrite;
+};
+
+// One out parameter, named without its type prefix.
+struct Value {
+    enum class Kind { Single, Int16, Int32, Byte };
+    const char* Name;
+    Kind Type;
+    float Real = 0;
+    int32_t Whole = 0;
+};
+using Values = std::vector<Value>;
+
+[[nodiscard]] std::string ValueJson(const Value& v);
+[[nodiscard]] std::string ValueCsv(const Value& v);
+
+// The six queries; each fills `out` with its out parameters in interface order, whatever it returns.
+uint8_t QueryDisplacement(clsDesignACI02& d, int32_t node, Values& out);
+uint8_t QueryPlateFlexure(clsDesignACI02& d, int32_t element, Values& out);
+uint8_t QueryStiffenerFlexure(clsDesignACI02& d, int32_t element, Values& out);
+uint8_t QueryStiffenerShear(clsDesignACI02& d, int32_t element, Values& out);
+uint8_t QueryStiffenerTorsion(clsDesignACI02& d, int32_t element, Values& out);
+uint8_t QueryStiffenerSummary(clsDesignACI02& d, int32_t element, Values& out);
+
+struct Group {
+    const char* Name;  // null for the one group of a node or plate
+    Values Fields;
+    bool Failed = false;  // the query returned 1: its values are not results and are written empty
+};
+struct Record {
+    int32_t Number = 0;
+    std::vector<Group> Groups;
+};
+
+struct Results {
+    uint8_t DesignDone = 0;
+    std::vector<std::string> Messages;
+    std::vector<Record> Nodes, Plates, Stiffeners;
+};
+
+// Every query for nodes 1..nodes and elements 1..count; false when any query failed.
+bool CollectEnvelopes(clsDesignACI02& d, int32_t nodes, int32_t plates, int32_t stiffeners, Results& results);
+
+[[nodiscard]] std::string ResultsJson(const Results& results);
+// nodes.csv, plates.csv, stiffeners.csv, in that order.
+[[nodiscard]] std::vector<std::string> ResultsCsv(const Results& results);
+inline constexpr const char* kCsvNames[3] = {"nodes.csv", "plates.csv", "stiffeners.csv"};
+
+}  // namespace varnel::cli

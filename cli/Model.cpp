@@ -1,0 +1,450 @@
+#include "cli/Model.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string_view>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/TextOut.h"
+
+namespace varnel::cli {
+
+namespace {
+
+using nlohmann::json;
+
+std::string Describe(const json& v) {
+    switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+    case json::value_t::string: {
+        std::string s = v.get<std::string>();
+        if (s.size() > 40) { s = s.substr(0, 40) + "..."; }
+        return "the string " + JsonString(s);
+    }
+    case json::value_t::array: return "an array of " + std::to_string(v.size());
+    case json::value_t::object: return "an object";
+    default: return v.dump();
+    }
+}
+
+// One file being read: every refusal names it and the JSON path of the value.
+class Reader {
+public:
+    explicit Reader(std::string file) : file_(std::move(file)) {}
+
+    [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+        throw InputError(file_ + ": " + path + ": " + what);
+    }
+    [[noreturn]] void Expected(const std::string& path, const std::string& expected, const json& got) const {
+        Fail(path, "expected " + expected + ", got " + Describe(got));
+    }
+
+    const json& Member(const json& obj, const char* key, const std::string& path, const std::string& expected) const {
+        const auto it = obj.find(key);
+        if (it == obj.end()) { Fail(path + "." + key, "expected " + expected + ", but the key is missing"); }
+        return *it;
+    }
+
+    void Object(const json& v, const std::string& path) const {
+        if (!v.is_object()) { Expected(path, "an object", v); }
+    }
+    void Array(const json& v, const std::string& path, const std::string& expected) const {
+        if (!v.is_array()) { Expected(path, expected, v); }
+    }
+
+    // Keys beyond the known ones are refused: a misspelt key must not pass for an absent one.
+    void OnlyKeys(const json& obj, const std::string& path, std::initializer_list<std::string_view> keys) const {
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            bool known = false;
+            for (const auto k : keys) { known = known || it.key() == k; }
+            if (!known) { Fail(path + "." + it.key(), "unknown key"); }
+        }
+    }
+
+    int64_t Integer(const json& v, const std::string& path, int64_t lo, int64_t hi, const std::string& expected) const {
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<uint64_t>();
+            if (u <= static_cast<uint64_t>(hi)) { return static_cast<int64_t>(u); }
+        } else if (v.is_number_integer()) {
+            const auto i = v.get<int64_t>();
+            if (i >= lo && i <= hi) { return i; }
+        }
+        Expected(path, expected, v);
+    }
+    uint8_t Byte(const json& v, const std::string& path) const {
+        return static_cast<uint8_t>(Integer(v, path, 0, 255, "an integer 0..255 (byte)"));
+    }
+    int32_t Int32(const json& v, const std::string& path) const {
+        return static_cast<int32_t>(Integer(v, path, std::numeric_limits<int32_t>::min(),
+                                            std::numeric_limits<int32_t>::max(), "a 32-bit integer"));
+    }
+    float Single(const json& v, const std::string& path) const {
+        if (v.is_number()) {
+            const double d = v.get<double>();
+            // The nearest single; values beyond its range are refused, not turned into infinity.
+            if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(FLT_MAX)) { return static_cast<float>(d); }
+        }
+        Expected(path, "a number within the single-precision range", v);
+    }
+
+    const std::string& File() const { return file_; }
+
+private:
+    std::string file_;
+};
+
+std::string ReadWholeFile(const std::string& path, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) { throw InputError("cannot open " + std::string(what) + " '" + path + "': " + std::strerror(errno)); }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) { throw InputError("cannot read " + std::string(what) + " '" + path + "'"); }
+    return text.str();
+}
+
+// JSON allows a key twice in one object and keeps one of the values; a model must not, since the
+// other value would be dropped without a word.
+class DuplicateKeyCheck {
+public:
+    explicit DuplicateKeyCheck(const std::string& file) : file_(file) {}
+
+    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+        switch (event) {
+        case json::parse_event_t::object_start: frames_.push_back({true, {}, {}, 0}); break;
+        case json::parse_event_t::array_start: frames_.push_back({false, {}, {}, 0}); break;
+        case json::parse_event_t::key: {
+            Frame& f = frames_.back();
+            const std::string key = parsed.get<std::string>();
+            if (!f.keys.insert(key).second) {
+                throw InputError(file_ + ": " + PathOfTop() + ": key " + JsonString(key) + " given twice");
+            }
+            f.lastKey = key;
+            break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            frames_.pop_back();
+            NextElement();
+            break;
+        case json::parse_event_t::value: NextElement(); break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string lastKey;
+        std::size_t index;
+    };
+    void NextElement() {
+        if (!frames_.empty() && !frames_.back().object) { ++frames_.back().index; }
+    }
+    // The path of the innermost open object.
+    std::string PathOfTop() const {
+        std::string p = "$";
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+            p += frames_[i].object ? "." + frames_[i].lastKey : "[" + std::to_string(frames_[i].index) + "]";
+        }
+        return p;
+    }
+
+    const std::string& file_;
+    std::vector<Frame> frames_;
+};
+
+json ParseFile(const std::string& path, const char* what) {
+    const std::string text = ReadWholeFile(path, what);
+    try {
+        return json::parse(text, DuplicateKeyCheck(path));
+    } catch (const json::parse_error& e) {
+        // Line and column of the byte where the parser stopped.
+        std::size_t line = 1, column = 1;
+        const std::size_t stop = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        for (std::size_t i = 0; i < stop; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string why = e.what();
+        const auto colon = why.rfind(": ");
+        if (colon != std::string::npos) { why = why.substr(colon + 2); }
+        throw InputError(path + ": malformed JSON at line " + std::to_string(line) + ", column " +
+                         std::to_string(column) + ": " + why);
+    }
+}
+
+template <class Record>
+struct Field {
+    const char* name;
+    std::variant<float Record::*, uint8_t Record::*> member;
+};
+
+const Field<PlateInput> kPlateFields[] = {
+    {"Thickness", &PlateInput::Thickness},
+    {"fc", &PlateInput::fc},
+    {"fy", &PlateInput::fy},
+    {"Es", &PlateInput::Es},
+    {"MinRatioOfRFT", &PlateInput::MinRatioOfRFT},
+    {"MaxRatioOfRFT", &PlateInput::MaxRatioOfRFT},
+    {"MinRatioOfRFT_v", &PlateInput::MinRatioOfRFT_v},
+    {"MaxRatioOfRFT_v", &PlateInput::MaxRatioOfRFT_v},
+    {"NumCurtains", &PlateInput::NumCurtains},
+    {"CoverToRFT_X", &PlateInput::CoverToRFT_X},
+    {"CoverToRFT_Y", &PlateInput::CoverToRFT_Y},
+};
+
+const Field<StiffenerInput> kStiffenerFields[] = {
+    {"SectionType", &StiffenerInput::SectionType},
+    {"SectionProjection", &StiffenerInput::SectionProjection},
+    {"SectionWidth", &StiffenerInput::SectionWidth},
+    {"sectionHeight", &StiffenerInput::sectionHeight},
+    {"LeftFlangeWidth", &StiffenerInput::LeftFlangeWidth},
+    {"LeftFlangeThickness", &StiffenerInput::LeftFlangeThickness},
+    {"RightFlangeWidth", &StiffenerInput::RightFlangeWidth},
+    {"RightFlangeThickness", &StiffenerInput::RightFlangeThickness},
+    {"fc", &StiffenerInput::fc},
+    {"density", &StiffenerInput::density},
+    {"fy", &StiffenerInput::fy},
+    {"Es", &StiffenerInput::Es},
+    {"MinRatioOfRFT", &StiffenerInput::MinRatioOfRFT},
+    {"MaxRatioOfRFT", &StiffenerInput::MaxRatioOfRFT},
+    {"RFTType", &StiffenerInput::RFTType},
+    {"Cover_Z", &StiffenerInput::Cover_Z},
+    {"Cover_Y", &StiffenerInput::Cover_Y},
+    {"Cover_Z_st", &StiffenerInput::Cover_Z_st},
+    {"Cover_Y_st", &StiffenerInput::Cover_Y_st},
+    {"DesignAsColumn", &StiffenerInput::DesignAsColumn},
+};
+
+template <class Record, std::size_t N>
+std::vector<Record> ReadElements(const Reader& r, const json& root, const char* key, const Field<Record> (&fields)[N]) {
+    const std::string path = std::string("$.") + key;
+    const json& arr = r.Member(root, key, "$", "an array of element objects");
+    r.Array(arr, path, "an array of element objects");
+    std::vector<Record> out(arr.size());
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        const json& obj = arr[i];
+        r.Object(obj, at);
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            bool known = false;
+            for (const auto& f : fields) { known = known || it.key() == f.name; }
+            if (!known) { r.Fail(at + "." + it.key(), "unknown key"); }
+        }
+        for (const auto& f : fields) {
+            if (const auto* fp = std::get_if<float Record::*>(&f.member)) {
+                const json& v = r.Member(obj, f.name, at, "a number within the single-precision range");
+                out[i].*(*fp) = r.Single(v, at + "." + f.name);
+            } else {
+                const auto bp = std::get<uint8_t Record::*>(f.member);
+                const json& v = r.Member(obj, f.name, at, "an integer 0..255 (byte)");
+                out[i].*bp = r.Byte(v, at + "." + f.name);
+            }
+        }
+    }
+    return out;
+}
+
+// A [index][combination][component] table. `count` and `combos` are the expected lengths, or -1 to
+// take them from the data (combos then must agree across rows and tables).
+std::vector<float> ReadTable(const Reader& r, const json& v, const std::string& path, int64_t count, int32_t& combos,
+                             std::size_t width, const char* indexName) {
+    const std::string rowText = "one array per combination, each of " + std::to_string(width) + " numbers";
+    r.Array(v, path, "an array with, per " + std::string(indexName) + ", " + rowText);
+    if (count >= 0 && v.size() != static_cast<std::size_t>(count)) {
+        r.Expected(path, "an array of " + std::to_string(count) + " (one per " + indexName + ")", v);
+    }
+    std::vector<float> out;
+    out.reserve(v.size() * static_cast<std::size_t>(combos > 0 ? combos : 1) * width);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        const json& row = v[i];
+        r.Array(row, at, "an array of combinations");
+        if (combos < 0) {
+            if (row.size() > 32767) { r.Expected(at, "at most 32767 combinations", row); }
+            combos = static_cast<int32_t>(row.size());
+        }
+        if (row.size() != static_cast<std::size_t>(combos)) {
+            r.Expected(at, "an array of " + std::to_string(combos) + " (one per combination)", row);
+        }
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string cat = at + "[" + std::to_string(c) + "]";
+            const json& comps = row[c];
+            r.Array(comps, cat, "an array of " + std::to_string(width) + " numbers");
+            if (comps.size() != width) { r.Expected(cat, "an array of " + std::to_string(width) + " numbers", comps); }
+            for (std::size_t k = 0; k < width; ++k) {
+                out.push_back(r.Single(comps[k], cat + "[" + std::to_string(k) + "]"));
+            }
+        }
+    }
+    return out;
+}
+
+struct Counts {
+    int64_t nodes = -1, plates = -1, stiffeners = -1;
+    int32_t combos = -1;
+};
+
+AnalysisInput ReadAnalysisObject(const Reader& r, const json& obj, const std::string& path, Counts counts) {
+    r.Object(obj, path);
+    r.OnlyKeys(obj, path, {"Available", "NodeDisplacements", "PlateForces", "StiffenerForces"});
+    AnalysisInput a;
+    a.Available = r.Byte(r.Member(obj, "Available", path, "an integer 0..255 (byte)"), path + ".Available");
+    int32_t combos = counts.combos;
+    struct Table {
+        const char* key;
+        int64_t count;
+        std::size_t width;
+        const char* indexName;
+        std::vector<float>* out;
+        int32_t* size;
+    } tables[] = {
+        {"NodeDisplacements", counts.nodes, 6, "node", &a.NodeDisplacements, &a.Nodes},
+        {"PlateForces", counts.plates, 6, "plate element", &a.PlateForces, &a.Plates},
+        {"StiffenerForces", counts.stiffeners, 12, "stiffener element", &a.StiffenerForces, &a.Stiffeners},
+    };
+    for (const auto& t : tables) {
+        const auto it = obj.find(t.key);
+        if (it == obj.end()) {
+            // Without analysis results the tables may be left out.
+            if (a.Available == 0) { continue; }
+            r.Fail(path + "." + t.key, "expected an array with, per " + std::string(t.indexName) +
+                                           ", one array per combination, but the key is missing");
+        }
+        *t.out = ReadTable(r, *it, path + "." + t.key, t.count, combos, t.width, t.indexName);
+        *t.size = static_cast<int32_t>(it->size());
+    }
+    a.Combos = combos < 0 ? 0 : combos;
+    return a;
+}
+
+}  // namespace
+
+ModelInput LoadModel(const std::string& path) {
+    const json root = ParseFile(path, "model file");
+    const Reader r(path);
+    r.Object(root, "$");
+    r.OnlyKeys(root, "$", {"Description", "Units", "NumNodes", "ComboType", "PlateElements", "StiffenerElements",
+                           "Analysis"});
+    if (const auto it = root.find("Description"); it != root.end() && !it->is_string()) {
+        r.Expected("$.Description", "a string", *it);
+    }
+    ModelInput m;
+    m.Units = r.Byte(r.Member(root, "Units", "$", "an integer 0..255 (byte)"), "$.Units");
+    m.NumNodes = r.Int32(r.Member(root, "NumNodes", "$", "a 32-bit integer"), "$.NumNodes");
+    const json& combos = r.Member(root, "ComboType", "$", "an array of integers 0..255, one per combination");
+    r.Array(combos, "$.ComboType", "an array of integers 0..255, one per combination");
+    for (std::size_t i = 0; i < combos.size(); ++i) {
+        m.ComboType.push_back(r.Byte(combos[i], "$.ComboType[" + std::to_string(i) + "]"));
+    }
+    m.PlateElements = ReadElements(r, root, "PlateElements", kPlateFields);
+    m.StiffenerElements = ReadElements(r, root, "StiffenerElements", kStiffenerFields);
+
+    Counts counts;
+    // A node count the engine will refuse anyway does not fix the table's length.
+    if (m.NumNodes >= 1 && m.NumNodes <= 32767) { counts.nodes = m.NumNodes; }
+    counts.plates = static_cast<int64_t>(m.PlateElements.size());
+    counts.stiffeners = static_cast<int64_t>(m.StiffenerElements.size());
+    if (m.ComboType.size() <= 32767) { counts.combos = static_cast<int32_t>(m.ComboType.size()); }
+
+    const json& analysis = r.Member(root, "Analysis", "$", "an object or the path of an analysis file");
+    if (analysis.is_string()) {
+        namespace fs = std::filesystem;
+        fs::path file(analysis.get<std::string>());
+        if (file.is_relative()) { file = fs::path(path).parent_path() / file; }
+        const std::string name = file.string();
+        const json obj = ParseFile(name, "analysis file");
+        m.Analysis = ReadAnalysisObject(Reader(name), obj, "$", counts);
+    } else if (analysis.is_object()) {
+        m.Analysis = ReadAnalysisObject(r, analysis, "$.Analysis", counts);
+    } else {
+        r.Expected("$.Analysis", "an object or the path of an analysis file", analysis);
+    }
+    return m;
+}
+
+AnalysisInput LoadAnalysis(const std::string& path) {
+    const json root = ParseFile(path, "analysis file");
+    return ReadAnalysisObject(Reader(path), root, "$", Counts{});
+}
+
+namespace {
+
+template <class Record, std::size_t N>
+void WriteElements(std::string& out, const std::vector<Record>& elements, const Field<Record> (&fields)[N]) {
+    out += "[";
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        out += i == 0 ? "\n    {" : ",\n    {";
+        bool first = true;
+        for (const auto& f : fields) {
+            out += first ? "" : ", ";
+            first = false;
+            out += JsonString(f.name) + ": ";
+            if (const auto* fp = std::get_if<float Record::*>(&f.member)) {
+                out += FloatJson(elements[i].*(*fp));
+            } else {
+                out += std::to_string(elements[i].*std::get<uint8_t Record::*>(f.member));
+            }
+        }
+        out += "}";
+    }
+    out += elements.empty() ? "]" : "\n  ]";
+}
+
+void WriteTable(std::string& out, const std::vector<float>& values, int32_t count, int32_t combos, std::size_t width) {
+    out += "[";
+    std::size_t k = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        out += i == 0 ? "\n      [" : ",\n      [";
+        for (int32_t c = 0; c < combos; ++c) {
+            out += c == 0 ? "[" : ", [";
+            for (std::size_t j = 0; j < width; ++j) {
+                out += j == 0 ? "" : ", ";
+                out += FloatJson(values[k++]);
+            }
+            out += "]";
+        }
+        out += "]";
+    }
+    out += count == 0 ? "]" : "\n    ]";
+}
+
+}  // namespace
+
+std::string ModelJson(const ModelInput& m) {
+    std::string out = "{\n  \"Units\": " + std::to_string(m.Units) + ",\n  \"NumNodes\": " +
+                      std::to_string(m.NumNodes) + ",\n  \"ComboType\": [";
+    for (std::size_t i = 0; i < m.ComboType.size(); ++i) {
+        out += (i == 0 ? "" : ", ") + std::to_string(m.ComboType[i]);
+    }
+    out += "],\n  \"PlateElements\": ";
+    WriteElements(out, m.PlateElements, kPlateFields);
+    out += ",\n  \"StiffenerElements\": ";
+    WriteElements(out, m.StiffenerElements, kStiffenerFields);
+    const auto& a = m.Analysis;
+    out += ",\n  \"Analysis\": {\n    \"Available\": " + std::to_string(a.Available) + ",\n    \"NodeDisplacements\": ";
+    WriteTable(out, a.NodeDisplacements, a.Nodes, a.Combos, 6);
+    out += ",\n    \"PlateForces\": ";
+    WriteTable(out, a.PlateForces, a.Plates, a.Combos, 6);
+    out += ",\n    \"StiffenerForces\": ";
+    WriteTable(out, a.StiffenerForces, a.Stiffeners, a.Combos, 12);
+    out += "\n  }\n}\n";
+    return out;
+}
+
+}  // namespace varnel::cli

@@ -1,0 +1,65 @@
+#pragma once
+// The model file of the command-line host: a JSON object whose keys are the interface parameters
+// without their type prefix. Everything is checked against the interface types before the engine
+// sees it; values the engine validates itself (units, curtains, covers, combination types) pass
+// through unchanged so that the engine gives its own messages.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace varnel::cli {
+
+// Refused input: one line naming the file, the JSON path and what was expected.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PlateInput {
+    float Thickness = 0, fc = 0, fy = 0, Es = 0;
+    float MinRatioOfRFT = 0, MaxRatioOfRFT = 0, MinRatioOfRFT_v = 0, MaxRatioOfRFT_v = 0;
+    uint8_t NumCurtains = 0;
+    float CoverToRFT_X = 0, CoverToRFT_Y = 0;
+};
+
+struct StiffenerInput {
+    uint8_t SectionType = 0, SectionProjection = 0;
+    float SectionWidth = 0, sectionHeight = 0;
+    float LeftFlangeWidth = 0, LeftFlangeThickness = 0, RightFlangeWidth = 0, RightFlangeThickness = 0;
+    float fc = 0, density = 0, fy = 0, Es = 0, MinRatioOfRFT = 0, MaxRatioOfRFT = 0;
+    uint8_t RFTType = 0;
+    float Cover_Z = 0, Cover_Y = 0, Cover_Z_st = 0, Cover_Y_st = 0;
+    uint8_t DesignAsColumn = 0;
+};
+
+// Analysis results, flat: value (index - 1, combination - 1, component) at
+// ((index - 1) * Combos + combination - 1) * width + component.
+struct AnalysisInput {
+    uint8_t Available = 0;
+    int32_t Combos = 0;
+    int32_t Nodes = 0, Plates = 0, Stiffeners = 0;
+    std::vector<float> NodeDisplacements;  // width 6
+    std::vector<float> PlateForces;        // width 6
+    std::vector<float> StiffenerForces;    // width 12
+};
+
+struct ModelInput {
+    uint8_t Units = 0;
+    int32_t NumNodes = 0;
+    std::vector<uint8_t> ComboType;
+    std::vector<PlateInput> PlateElements;
+    std::vector<StiffenerInput> StiffenerElements;
+    AnalysisInput Analysis;
+};
+
+// Throws InputError.
+[[nodiscard]] ModelInput LoadModel(const std::string& path);
+// An analysis file on its own (the call mode): shapes are checked for consistency only.
+[[nodiscard]] AnalysisInput LoadAnalysis(const std::string& path);
+
+// Used by the generator so that it writes exactly what LoadModel reads.
+[[nodiscard]] std::string ModelJson(const ModelInput& model);
+
+}  // namespace varnel::cli

@@ -1,0 +1,108 @@
+#include "cli/Progress.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include "cli/Host.h"
+#include "cli/Model.h"
+#include "cli/TerminalToolkit.h"
+#include "platform/HeadlessToolkit.h"
+#include "platform/Platform.h"
+
+namespace varnel::cli {
+
+ProgressOptions ProgressOptionsFrom(const std::string& command, const std::optional<std::string>& mode,
+                                    const std::optional<std::string>& press, bool wait) {
+    ProgressOptions o;
+    o.wait = wait;
+    if (mode) {
+        if (*mode == "auto") {
+            o.mode = ProgressOptions::Mode::Auto;
+        } else if (*mode == "tty") {
+            o.mode = ProgressOptions::Mode::Tty;
+        } else if (*mode == "none") {
+            o.mode = ProgressOptions::Mode::None;
+        } else {
+            throw InputError(command + ": --progress expects auto, tty or none, got '" + *mode + "'");
+        }
+    }
+    if (press) {
+        std::size_t start = 0;
+        while (start <= press->size()) {
+            const std::size_t comma = std::min(press->find(',', start), press->size());
+            const std::string item = press->substr(start, comma - start);
+            const std::size_t at = item.find('@');
+            const std::string bad = command + ": --press expects ACTION@PUMP[,ACTION@PUMP...] with ACTION one of "
+                                              "suspend, continue, close, cancel and PUMP a positive integer, got '" +
+                                    item + "'";
+            if (at == std::string::npos) { throw InputError(bad); }
+            const std::string name = item.substr(0, at), pumpText = item.substr(at + 1);
+            Press p{Press::Action::Suspend, 0};
+            if (name == "suspend") {
+                p.action = Press::Action::Suspend;
+            } else if (name == "continue") {
+                p.action = Press::Action::Continue;
+            } else if (name == "close") {
+                p.action = Press::Action::Close;
+            } else if (name == "cancel") {
+                p.action = Press::Action::Cancel;
+            } else {
+                throw InputError(bad);
+            }
+            char* end = nullptr;
+            const long pump = std::strtol(pumpText.c_str(), &end, 10);
+            if (pumpText.empty() || *end != '\0' || pump < 1 || pump > 1000000000L) { throw InputError(bad); }
+            p.pump = static_cast<int>(pump);
+            o.presses.push_back(p);
+            start = comma + 1;
+        }
+    }
+    return o;
+}
+
+namespace {
+
+// Suspend, Continue and Close are the captions of the one first button.
+const char* ButtonOf(Press::Action a) { return a == Press::Action::Cancel ? "Command2" : "Command1"; }
+
+}  // namespace
+
+uint8_t RunWithProgress(clsDesignACI02& design, const ProgressOptions& options) {
+    Platform& platform = ThisThreadPlatform();
+    const bool tty = options.mode == ProgressOptions::Mode::Tty ||
+                     (options.mode == ProgressOptions::Mode::Auto && ::isatty(STDERR_FILENO) == 1);
+    auto* sink = dynamic_cast<HostSink*>(platform.Messages.get());
+    if (tty) {
+        TerminalToolkit::Options o;
+        for (const auto& p : options.presses) { o.presses.push_back({p.pump, ButtonOf(p.action)}); }
+        o.wait = options.wait;
+        auto toolkit = std::make_shared<TerminalToolkit>(std::move(o));
+        platform.Windows = toolkit;
+        if (sink != nullptr) {
+            sink->BeforeWrite = [t = toolkit.get()] { t->StepAside(); };
+            sink->AfterWrite = [t = toolkit.get()] { t->ComeBack(); };
+        }
+    } else {
+        // Closed with "&Close" when the run finishes, with Cancel when it fails.
+        auto toolkit = std::make_shared<HeadlessToolkit>([] {
+            HeadlessOptions h;
+            h.MaxRecords = 1;
+            return h;
+        }());
+        std::vector<UserAction> script;
+        for (const auto& p : options.presses) { script.push_back(UserAction::PressAt(p.pump, ButtonOf(p.action))); }
+        toolkit->Script(std::move(script));
+        platform.Windows = toolkit;
+    }
+    const uint8_t result = design.RunDesign();
+    if (sink != nullptr) {
+        sink->BeforeWrite = nullptr;
+        sink->AfterWrite = nullptr;
+    }
+    platform.Windows = nullptr;
+    return result;
+}
+
+}  // namespace varnel::cli

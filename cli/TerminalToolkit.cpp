@@ -1,0 +1,357 @@
+#include "cli/TerminalToolkit.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace varnel::cli {
+
+namespace {
+
+// The one saved terminal state of the process, restored from signal handlers too.
+struct termios gSaved;
+struct termios gRaw;
+volatile sig_atomic_t gRawFd = -1;
+
+void RestoreTerminal() noexcept {
+    const int fd = gRawFd;
+    if (fd >= 0) {
+        ::tcsetattr(fd, TCSAFLUSH, &gSaved);
+        gRawFd = -1;
+    }
+    static const char kShowCursor[] = "\033[?25h";
+    (void)!::write(STDERR_FILENO, kShowCursor, sizeof kShowCursor - 1);
+}
+
+extern "C" void OnFatalSignal(int sig) {
+    RestoreTerminal();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// Ctrl-Z: the shell gets its terminal back as it was, and the window its raw mode on resuming.
+extern "C" void OnStop(int) {
+    const int fd = gRawFd;
+    if (fd >= 0) { ::tcsetattr(fd, TCSANOW, &gSaved); }
+    static const char kShowCursor[] = "\033[?25h";
+    (void)!::write(STDERR_FILENO, kShowCursor, sizeof kShowCursor - 1);
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+    // Continued.
+    std::signal(SIGTSTP, OnStop);
+    if (fd >= 0 && gRawFd == fd) { ::tcsetattr(fd, TCSANOW, &gRaw); }
+}
+
+void InstallRestorers() {
+    static bool installed = false;
+    if (installed) { return; }
+    installed = true;
+    std::atexit([] { RestoreTerminal(); });
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) { std::signal(sig, OnFatalSignal); }
+    std::signal(SIGTSTP, OnStop);
+}
+
+std::string WithoutAccessMark(const std::string& caption) {
+    std::string s;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            if (caption[i + 1] == '&') { ++i; }
+            else { continue; }
+        }
+        s.push_back(caption[i]);
+    }
+    return s;
+}
+
+// "3/120" -> a bar of `width` cells; empty when the text is not a counter.
+std::string Bar(const std::string& counter, int width) {
+    const auto slash = counter.find('/');
+    if (slash == std::string::npos) { return {}; }
+    char* end = nullptr;
+    const long done = std::strtol(counter.c_str(), &end, 10);
+    if (end != counter.c_str() + slash) { return {}; }
+    const long total = std::strtol(counter.c_str() + slash + 1, &end, 10);
+    if (*end != '\0' || total <= 0 || done < 0) { return {}; }
+    const long filled = std::min<long>(width, done * width / total);
+    std::string bar = "[";
+    bar.append(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(width - filled), '-');
+    bar += ']';
+    return bar;
+}
+
+constexpr int kTwipsPerColumn = 120;
+
+}  // namespace
+
+class TerminalToolkit::TerminalWindow : public StoredWindow {
+public:
+    TerminalWindow(TerminalToolkit& toolkit, const WindowSpec& form, WindowEvents& events)
+        : StoredWindow(form, events), toolkit_(toolkit) {}
+
+    void ShowModal() override;
+    bool PressButton(const std::string& control) { return Press(control); }
+
+    // The first enabled button showing this caption, or null.
+    const ControlSpec* Offering(const std::string& caption) const {
+        for (const auto& c : Form().Controls) {
+            if (c.Kind == ControlKind::Button && Enabled(c.Name) && Caption(c.Name) == caption) { return &c; }
+        }
+        return nullptr;
+    }
+
+    std::vector<std::string> Lines() const;
+
+protected:
+    // Button changes are drawn at the next pump; label changes at most every 50 ms.
+    void CaptionChanged(std::string_view control, const std::string&) override {
+        toolkit_.dirty_ = true;
+        const ControlSpec* c = Control(control);
+        if (c != nullptr && c->Kind == ControlKind::Button) { toolkit_.urgent_ = true; }
+    }
+    void EnabledChanged(std::string_view, bool) override { toolkit_.dirty_ = toolkit_.urgent_ = true; }
+    void LoadedChanged(bool loaded) override;
+
+private:
+    TerminalToolkit& toolkit_;
+};
+
+struct TerminalToolkit::Session {
+    TerminalWindow* window = nullptr;  // valid while loaded
+    bool loaded = false;
+    int pumps = 0;
+    std::size_t nextPress = 0;
+};
+
+void TerminalToolkit::TerminalWindow::LoadedChanged(bool loaded) {
+    if (!toolkit_.sessions_.empty()) { toolkit_.sessions_.back()->loaded = loaded; }
+    toolkit_.dirty_ = true;
+}
+
+std::vector<std::string> TerminalToolkit::TerminalWindow::Lines() const {
+    // Rows of controls by their top edge; columns from the left edge, at about 120 twips a character.
+    struct Item {
+        int top, left;
+        const ControlSpec* c;
+    };
+    std::vector<Item> items;
+    for (const auto& c : Form().Controls) {
+        if (c.Kind == ControlKind::Frame) { continue; }
+        int top = c.Bounds.Top, left = c.Bounds.Left;
+        for (const ControlSpec* p = Control(c.Container); p != nullptr; p = Control(p->Container)) {
+            top += p->Bounds.Top;
+            left += p->Bounds.Left;
+            if (p->Container == p->Name) { break; }
+        }
+        items.push_back({top, left, &c});
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
+    std::vector<std::string> lines;
+    lines.push_back("\033[1m " + WithoutAccessMark(Caption(Form().Name)) + "\033[0m");
+    std::string keys;
+    for (std::size_t i = 0; i < items.size();) {
+        const int top = items[i].top;
+        std::string line;
+        int column = 0;  // visible width so far
+        for (; i < items.size() && items[i].top == top; ++i) {
+            const ControlSpec& c = *items[i].c;
+            const int at = items[i].left / kTwipsPerColumn + 1;
+            if (column < at) {
+                line += std::string(static_cast<std::size_t>(at - column), ' ');
+                column = at;
+            } else if (column > 0) {
+                line += ' ';
+                ++column;
+            }
+            std::string text = WithoutAccessMark(Caption(c.Name));
+            if (c.Kind == ControlKind::Button) {
+                const bool on = Enabled(c.Name);
+                const std::string shown = on ? "[ " + text + " ]" : "( " + text + " )";
+                line += on ? "\033[7m" + shown + "\033[0m" : "\033[2m" + shown + "\033[0m";
+                column += static_cast<int>(shown.size());
+                if (on) {
+                    const std::string key = c.Name == "Command1" ? "s" : c.Name == "Command2" ? "c/Esc" : "";
+                    if (!key.empty()) { keys += (keys.empty() ? "" : "   ") + key + ": " + text; }
+                }
+            } else {
+                if (c.Name == "lblCounter") {
+                    const std::string bar = Bar(text, 24);
+                    if (!bar.empty()) { text += "  " + bar; }
+                }
+                line += text;
+                column += static_cast<int>(text.size());
+            }
+        }
+        lines.push_back(line);
+    }
+    lines.push_back("\033[2m " + keys + "\033[0m");
+    return lines;
+}
+
+TerminalToolkit::TerminalToolkit(Options options) : options_(std::move(options)) {
+    std::stable_sort(options_.presses.begin(), options_.presses.end(),
+                     [](const ScriptedPress& a, const ScriptedPress& b) { return a.pump < b.pump; });
+}
+
+TerminalToolkit::~TerminalToolkit() { RawOff(); }
+
+std::unique_ptr<Window> TerminalToolkit::CreateWindow(const WindowSpec& form, WindowEvents& events) {
+    return std::make_unique<TerminalWindow>(*this, form, events);
+}
+
+bool TerminalToolkit::RawOn() {
+    if (!options_.useKeys) { return false; }
+    if (ttyFd_ < 0) {
+        ttyFd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (ttyFd_ < 0) { return false; }
+    }
+    if (gRawFd >= 0) { return true; }
+    struct termios t;
+    if (::tcgetattr(ttyFd_, &gSaved) != 0) { return false; }
+    InstallRestorers();
+    t = gSaved;
+    t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    gRaw = t;
+    gRawFd = ttyFd_;
+    if (::tcsetattr(ttyFd_, TCSANOW, &t) != 0) {
+        gRawFd = -1;
+        return false;
+    }
+    return true;
+}
+
+void TerminalToolkit::RawOff() {
+    if (gRawFd >= 0 && gRawFd == ttyFd_) { RestoreTerminal(); }
+    if (ttyFd_ >= 0) {
+        ::close(ttyFd_);
+        ttyFd_ = -1;
+    }
+}
+
+void TerminalToolkit::Erase() {
+    if (drawnLines_ == 0) { return; }
+    std::fprintf(stderr, "\r\033[%dA\033[J", drawnLines_);
+    drawnLines_ = 0;
+}
+
+void TerminalToolkit::StepAside() {
+    Erase();
+    std::fflush(stderr);
+}
+
+void TerminalToolkit::ComeBack() { Draw(true); }
+
+void TerminalToolkit::Draw(bool force) {
+    if (sessions_.empty() || !sessions_.back()->loaded) { return; }
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && !urgent_ && (!dirty_ || now - lastDraw_ < std::chrono::milliseconds(50))) { return; }
+    const std::vector<std::string> lines = sessions_.back()->window->Lines();
+    std::string out = drawnLines_ > 0 ? "\r\033[" + std::to_string(drawnLines_) + "A" : std::string("\r");
+    out += "\033[?25l";
+    for (const auto& l : lines) { out += "\033[2K" + l + "\n"; }
+    out += "\033[J";
+    std::fputs(out.c_str(), stderr);
+    std::fflush(stderr);
+    drawnLines_ = static_cast<int>(lines.size());
+    dirty_ = urgent_ = false;
+    lastDraw_ = now;
+}
+
+void TerminalToolkit::HandleKeys(int timeoutMs) {
+    if (gRawFd < 0 || gRawFd != ttyFd_ || sessions_.empty()) { return; }
+    struct pollfd p{ttyFd_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0 || (p.revents & POLLIN) == 0) { return; }
+    unsigned char buf[64];
+    const ssize_t n = ::read(ttyFd_, buf, sizeof buf);
+    for (ssize_t i = 0; i < n; ++i) {
+        Session* s = sessions_.back().get();
+        if (!s->loaded) { return; }
+        const unsigned char k = buf[i];
+        if (k == 0x1b && i + 1 < n && (buf[i + 1] == '[' || buf[i + 1] == 'O')) {
+            // An escape sequence (arrow keys and the like), not the Esc key: skip it.
+            i += 2;
+            while (i < n && buf[i] >= 0x20 && buf[i] < 0x40) { ++i; }
+            continue;
+        }
+        if (k == 's' || k == 'S') {
+            s->window->PressButton("Command1");
+        } else if (k == 'c' || k == 'C' || k == 0x1b) {
+            s->window->PressButton("Command2");
+        }
+    }
+}
+
+void TerminalToolkit::PumpMessages() {
+    if (sessions_.empty()) { return; }
+    Session* s = sessions_.back().get();
+    if (!s->loaded) { return; }
+    const int pump = ++s->pumps;
+    while (s->loaded && s->nextPress < options_.presses.size() && options_.presses[s->nextPress].pump <= pump) {
+        s->window->PressButton(options_.presses[s->nextPress++].control);
+    }
+    if (!s->loaded) { return; }
+    const bool suspended = s->window->Offering(options_.continueCaption) != nullptr;
+    const bool scriptDone = s->nextPress >= options_.presses.size();
+    if (suspended && scriptDone && gRawFd < 0) {
+        // Nobody can press Continue: an unattended run must not wait forever.
+        s->window->PressButton(s->window->Offering(options_.continueCaption)->Name);
+    }
+    Draw(false);
+    // While suspended the run pumps in a loop: wait for a key there rather than spin.
+    HandleKeys(suspended ? 100 : 0);
+}
+
+void TerminalToolkit::TerminalWindow::ShowModal() {
+    TerminalToolkit& tk = toolkit_;
+    tk.sessions_.push_back(std::make_unique<Session>());
+    Session* s = tk.sessions_.back().get();
+    s->window = this;
+    struct Guard {
+        TerminalToolkit& tk;
+        bool raw;
+        ~Guard() {
+            tk.Draw(true);
+            tk.drawnLines_ = 0;  // the last picture stays on the screen
+            std::fputs("\033[?25h", stderr);
+            std::fflush(stderr);
+            tk.sessions_.pop_back();
+            if (raw && tk.sessions_.empty()) { tk.RawOff(); }
+        }
+    } guard{tk, tk.RawOn()};
+    tk.dirty_ = true;
+    LoadAndActivate();
+    // The run is over; the window now waits for its user, unless told to close itself.
+    while (s->loaded) {
+        tk.Draw(true);
+        const bool script = s->nextPress < tk.options_.presses.size();
+        if (script) {
+            s->window->PressButton(tk.options_.presses[s->nextPress++].control);
+            continue;
+        }
+        const ControlSpec* close = s->window->Offering(tk.options_.closeCaption);
+        if (!tk.options_.wait || gRawFd < 0) {
+            const ControlSpec* cancel = s->window->Offering(tk.options_.cancelCaption);
+            if (close != nullptr) {
+                s->window->PressButton(close->Name);
+            } else if (cancel != nullptr) {
+                s->window->PressButton(cancel->Name);
+            } else {
+                s->window->Unload();
+            }
+            continue;
+        }
+        tk.HandleKeys(200);
+    }
+}
+
+}  // namespace varnel::cli

@@ -1,0 +1,77 @@
+// The bundled examples designed end to end by the executable.
+#include <nlohmann/json.hpp>
+
+#include "cli/CliHarness.h"
+
+namespace varnel::testing {
+namespace {
+
+using nlohmann::json;
+
+struct Example {
+    const char* folder;
+    std::size_t nodes, plates, stiffeners;
+    // Hand values where a minimum ratio governs: the first plate (x bars, 0.25 % of the
+    // thickness per unit width) and the first coupling beam (0.5 % of its web), in host units.
+    double plateAreaX, beamAs;
+};
+
+// US: 12 in wall, 0.0025 x 12 in x 12 in/ft = 0.36 in2/ft; beam 12 x 30 in, 0.005 x 360 = 1.8 in2.
+// Metric: 300 mm wall, 0.0025 x 300 x 1000 = 750 mm2/m; beam 300 x 750 mm, 0.005 x 225000 = 1125 mm2.
+const Example kExamples[] = {
+    {"coupled_wall_us", 42, 24, 30, 0.36, 1.8},
+    {"coupled_wall_metric", 30, 16, 20, 750.0, 1125.0},
+};
+
+class Examples : public CliTest, public ::testing::WithParamInterface<Example> {};
+
+TEST_P(Examples, DesignCompletelyAndEveryElementPasses) {
+#ifdef VARNEL_EXAMPLES_DIR
+    const std::string model = std::string(VARNEL_EXAMPLES_DIR) + "/" + GetParam().folder + "/model.json";
+    const CliRun r = Run("run '" + model + "' -o r.json --csv csv --progress none");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const json results = json::parse(ReadText(dir / "r.json"));
+    EXPECT_EQ(results["DesignDone"], 1);
+    EXPECT_EQ(results["Messages"], json::array());
+    ASSERT_EQ(results["Nodes"].size(), GetParam().nodes);
+    ASSERT_EQ(results["Plates"].size(), GetParam().plates);
+    ASSERT_EQ(results["Stiffeners"].size(), GetParam().stiffeners);
+    for (const auto& p : results["Plates"]) {
+        EXPECT_LE(p["DsignStatus_x"].get<int>(), 1) << p["Element"];
+        EXPECT_LE(p["DsignStatus_y"].get<int>(), 1) << p["Element"];
+        EXPECT_GT(p["AreaOfSteel_x"].get<double>(), 0.0) << p["Element"];
+    }
+    for (const auto& s : results["Stiffeners"]) {
+        EXPECT_EQ(s["Summary"]["DesignStatus_flex"], 0) << s["Element"];
+        EXPECT_EQ(s["Summary"]["DesignStatus_Shear"], 0) << s["Element"];
+        EXPECT_EQ(s["Torsion"]["ShearDirection"], 2) << s["Element"];
+    }
+    EXPECT_NEAR(results["Plates"][0]["AreaOfSteel_x"].get<double>(), GetParam().plateAreaX,
+                GetParam().plateAreaX * 1e-6);
+    EXPECT_NEAR(results["Stiffeners"][4]["Flexure"]["As"].get<double>(), GetParam().beamAs,
+                GetParam().beamAs * 1e-6);
+    // The node displacements are taken over the service combinations 1 to 4 only.
+    for (const auto& n : results["Nodes"]) {
+        EXPECT_LE(n["Dx_Pos_combo"].get<int>(), 4);
+        EXPECT_LE(n["Dx_Neg_combo"].get<int>(), 4);
+    }
+    // One CSV row per element, with as many cells as the header.
+    const std::string csv = ReadText(dir / "csv" / "stiffeners.csv");
+    std::istringstream lines(csv);
+    std::string header, row;
+    std::getline(lines, header);
+    std::size_t rows = 0;
+    while (std::getline(lines, row)) {
+        ++rows;
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ','));
+    }
+    EXPECT_EQ(rows, GetParam().stiffeners);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, Examples, ::testing::ValuesIn(kExamples),
+                         [](const auto& info) { return std::string(info.param.folder); });
+
+}  // namespace
+}  // namespace varnel::testing

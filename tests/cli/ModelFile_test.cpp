@@ -1,0 +1,301 @@
+// The model file is checked before any engine call: every refusal is one line naming the file, the
+// JSON path and what was expected, with exit status 2 and no output written.
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/CliHarness.h"
+
+namespace varnel::testing {
+namespace {
+
+using nlohmann::json;
+
+json Row6(float base) { return json::array({base, base / 2, -base, 0.5, -0.25, 0.125}); }
+
+// One node pair, one plate, one stiffener and two combinations (service, ultimate), US units.
+json SmallModel() {
+    json plate = {{"Thickness", 10},       {"fc", 4},          {"fy", 60},
+                  {"Es", 29000},           {"MinRatioOfRFT", 0.25}, {"MaxRatioOfRFT", 2.5},
+                  {"MinRatioOfRFT_v", 0.15}, {"MaxRatioOfRFT_v", 2.5}, {"NumCurtains", 2},
+                  {"CoverToRFT_X", 1.5},   {"CoverToRFT_Y", 2}};
+    json stiffener = {{"SectionType", 0},      {"SectionProjection", 0}, {"SectionWidth", 16},
+                      {"sectionHeight", 24},   {"LeftFlangeWidth", 0},   {"LeftFlangeThickness", 0},
+                      {"RightFlangeWidth", 0}, {"RightFlangeThickness", 0}, {"fc", 4},
+                      {"density", 150},        {"fy", 60},               {"Es", 29000},
+                      {"MinRatioOfRFT", 1},    {"MaxRatioOfRFT", 4},     {"RFTType", 2},
+                      {"Cover_Z", 2.5},        {"Cover_Y", 2.5},         {"Cover_Z_st", 1.5},
+                      {"Cover_Y_st", 1.5},     {"DesignAsColumn", 1}};
+    json end = json::array({-120, 8, 4, 1, 20, 30});
+    json stiffRow = end;
+    for (const auto& v : end) { stiffRow.push_back(v); }
+    return {{"Units", 0},
+            {"NumNodes", 2},
+            {"ComboType", {0, 1}},
+            {"PlateElements", {plate}},
+            {"StiffenerElements", {stiffener}},
+            {"Analysis",
+             {{"Available", 1},
+              {"NodeDisplacements", {{Row6(0.1f), Row6(0.2f)}, {Row6(0.3f), Row6(0.4f)}}},
+              {"PlateForces", {{Row6(-10), Row6(-20)}}},
+              {"StiffenerForces", {{stiffRow, stiffRow}}}}}};
+}
+
+struct Refusal {
+    const char* name;
+    std::function<void(json&)> mutate;
+    const char* line;
+};
+
+const Refusal kRefusals[] = {
+    {"RootNotObject", [](json& m) { m = json::array(); }, "model.json: $: expected an object, got an array of 0"},
+    {"MissingTopKey", [](json& m) { m.erase("NumNodes"); },
+     "model.json: $.NumNodes: expected a 32-bit integer, but the key is missing"},
+    {"MissingElementKey", [](json& m) { m["PlateElements"][0].erase("fc"); },
+     "model.json: $.PlateElements[0].fc: expected a number within the single-precision range, but the key is missing"},
+    {"UnitsAsString", [](json& m) { m["Units"] = "0"; },
+     "model.json: $.Units: expected an integer 0..255 (byte), got the string \"0\""},
+    {"ByteAbove255", [](json& m) { m["PlateElements"][0]["NumCurtains"] = 256; },
+     "model.json: $.PlateElements[0].NumCurtains: expected an integer 0..255 (byte), got 256"},
+    {"NegativeByte", [](json& m) { m["StiffenerElements"][0]["RFTType"] = -1; },
+     "model.json: $.StiffenerElements[0].RFTType: expected an integer 0..255 (byte), got -1"},
+    {"FractionalByte", [](json& m) { m["ComboType"][1] = 1.5; },
+     "model.json: $.ComboType[1]: expected an integer 0..255 (byte), got 1.5"},
+    {"NodeCountBeyondInt32", [](json& m) { m["NumNodes"] = 3000000000u; },
+     "model.json: $.NumNodes: expected a 32-bit integer, got 3000000000"},
+    {"SingleOverflow", [](json& m) { m["StiffenerElements"][0]["SectionWidth"] = 1e39; },
+     "model.json: $.StiffenerElements[0].SectionWidth: expected a number within the single-precision range, got "
+     "1e+39"},
+    {"BooleanForNumber", [](json& m) { m["PlateElements"][0]["Thickness"] = true; },
+     "model.json: $.PlateElements[0].Thickness: expected a number within the single-precision range, got true"},
+    {"MisspeltKey", [](json& m) { m["StiffenerElements"][0]["SectionHeight"] = 24; },
+     "model.json: $.StiffenerElements[0].SectionHeight: unknown key"},
+    {"ElementsNotArray", [](json& m) { m["PlateElements"] = json::object(); },
+     "model.json: $.PlateElements: expected an array of element objects, got an object"},
+    {"NodeRowsShort", [](json& m) { m["Analysis"]["NodeDisplacements"].erase(1); },
+     "model.json: $.Analysis.NodeDisplacements: expected an array of 2 (one per node), got an array of 1"},
+    {"CombinationMissing", [](json& m) { m["Analysis"]["PlateForces"][0].erase(1); },
+     "model.json: $.Analysis.PlateForces[0]: expected an array of 2 (one per combination), got an array of 1"},
+    {"ComponentMissing", [](json& m) { m["Analysis"]["StiffenerForces"][0][1].erase(11); },
+     "model.json: $.Analysis.StiffenerForces[0][1]: expected an array of 12 numbers, got an array of 11"},
+    {"ComponentNotNumber", [](json& m) { m["Analysis"]["PlateForces"][0][0][3] = nullptr; },
+     "model.json: $.Analysis.PlateForces[0][0][3]: expected a number within the single-precision range, got null"},
+    {"TableMissing", [](json& m) { m["Analysis"].erase("StiffenerForces"); },
+     "model.json: $.Analysis.StiffenerForces: expected an array with, per stiffener element, one array per "
+     "combination, but the key is missing"},
+    {"AnalysisWrongType", [](json& m) { m["Analysis"] = 3; },
+     "model.json: $.Analysis: expected an object or the path of an analysis file, got 3"},
+    {"AnalysisFileMissing", [](json& m) { m["Analysis"] = "none.json"; },
+     "cannot open analysis file 'none.json': No such file or directory"},
+};
+
+class ModelRefusal : public CliTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(ModelRefusal, OneLineExitTwoAndNothingWritten) {
+    json model = SmallModel();
+    GetParam().mutate(model);
+    WriteText(dir / "model.json", model.dump(2));
+    const CliRun r = Run("run model.json -o r.json --csv csv --save saved.bin");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "varnel-design: " + std::string(GetParam().line) + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(LeftFiles({"model.json"}).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModelRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TextRefusal {
+    const char* name;
+    const char* text;  // null: no model file at all
+    const char* line;
+};
+
+const TextRefusal kTextRefusals[] = {
+    {"MissingFile", nullptr, "cannot open model file 'model.json': No such file or directory"},
+    {"StrayComma", "{\"Units\": 0,,}",
+     "model.json: malformed JSON at line 1, column 13: syntax error while parsing object key - unexpected ','; "
+     "expected string literal"},
+    {"CutShort", "{\n  \"Units\": 0,\n  \"NumNodes\": 2\n",
+     "model.json: malformed JSON at line 4, column 1: syntax error while parsing object - unexpected end of input; "
+     "expected '}'"},
+    {"DuplicateTopKey", "{\"Units\": 0, \"Units\": 1}", "model.json: $: key \"Units\" given twice"},
+    {"DuplicateElementKey",
+     "{\"Units\": 0, \"ComboType\": [0, 1], \"PlateElements\": [{\"fc\": 4}, {\"fc\": 4, \"fy\": 60, \"fc\": 5}]}",
+     "model.json: $.PlateElements[1]: key \"fc\" given twice"},
+    {"DuplicateAfterNestedArrays", "{\"Analysis\": {\"T\": [[1, [2, 3]], [4]], \"U\": [{\"a\": 1, \"a\": 2}]}}",
+     "model.json: $.Analysis.U[0]: key \"a\" given twice"},
+    {"Empty", "",
+     "model.json: malformed JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; "
+     "expected '[', '{', or a literal"},
+};
+
+class ModelTextRefusal : public CliTest, public ::testing::WithParamInterface<TextRefusal> {};
+
+TEST_P(ModelTextRefusal, OneLineExitTwoAndNothingWritten) {
+    if (GetParam().text != nullptr) { WriteText(dir / "model.json", GetParam().text); }
+    const CliRun r = Run("run model.json -o r.json --csv csv");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "varnel-design: " + std::string(GetParam().line) + "\n");
+    EXPECT_TRUE(LeftFiles({"model.json"}).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModelTextRefusal, ::testing::ValuesIn(kTextRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ModelFile = CliTest;
+
+TEST_F(ModelFile, ErrorsInAnAnalysisFileNameThatFile) {
+    json model = SmallModel();
+    json analysis = model["Analysis"];
+    analysis["PlateForces"][0][1][2] = "x";
+    std::filesystem::create_directory(dir / "sub");
+    WriteText(dir / "sub" / "analysis.json", analysis.dump());
+    model["Analysis"] = "analysis.json";  // relative to the model file
+    WriteText(dir / "sub" / "model.json", model.dump());
+    const CliRun r = Run("run sub/model.json -o r.json");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "varnel-design: sub/analysis.json: $.PlateForces[0][1][2]: expected a number within the "
+              "single-precision range, got the string \"x\"\n");
+    EXPECT_TRUE(LeftFiles({"sub"}).empty());
+}
+
+struct OutputRefusal {
+    const char* name;
+    const char* args;
+    const char* err;
+};
+
+const OutputRefusal kOutputRefusals[] = {
+    {"ResultsInMissingDirectory", "-o missing/r.json",
+     "varnel-design: cannot write 'missing/r.json': no directory 'missing'\n"},
+    {"ResultsOntoDirectory", "-o sub", "varnel-design: cannot write 'sub': it is a directory\n"},
+    {"CsvOntoFile", "-o r.json --csv model.json", "varnel-design: cannot write into 'model.json': not a directory\n"},
+    {"CsvInMissingDirectory", "-o r.json --csv missing/csv",
+     "varnel-design: cannot write 'missing/csv/nodes.csv': no directory 'missing/csv'\n"},
+    {"SaveInMissingDirectory", "-o r.json --save missing/s.bin",
+     "varnel-design: cannot write 'missing/s.bin': no directory 'missing'\n"},
+};
+
+class OutputRefused : public CliTest, public ::testing::WithParamInterface<OutputRefusal> {};
+
+TEST_P(OutputRefused, BeforeTheRunAndWithoutOutput) {
+    WriteText(dir / "model.json", SmallModel().dump());
+    std::filesystem::create_directory(dir / "sub");
+    const CliRun r = Run(std::string("run model.json --progress none ") + GetParam().args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, GetParam().err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(LeftFiles({"model.json", "sub"}).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "sub"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputRefused, ::testing::ValuesIn(kOutputRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Values the engine checks itself reach it, and its own messages come back on standard error and
+// in the results; a model the engine refused is not designed.
+struct EngineCheck {
+    const char* name;
+    std::function<void(json&)> mutate;
+    std::vector<std::string> messages;
+};
+
+const EngineCheck kEngineChecks[] = {
+    {"Units", [](json& m) { m["Units"] = 2; }, {"Unrecognized units"}},
+    {"Curtains", [](json& m) { m["PlateElements"][0]["NumCurtains"] = 3; },
+     {"Plate element: Maximum 2 curtains of RFT can be specified\r\nPlate Element: 1"}},
+    {"StiffenerCover", [](json& m) { m["StiffenerElements"][0]["Cover_Y"] = 12; },
+     {"Stiffener element: cover is too large\r\nStiffener Element: 1"}},
+    {"ComboType", [](json& m) { m["ComboType"][1] = 2; }, {"clsWallDesign::SetComboType: Unregonized combo type"}},
+    {"NoNodes", [](json& m) {
+         m["NumNodes"] = 0;
+         m["Analysis"]["NodeDisplacements"] = json::array();
+     },
+     {"Number of nodes is less than 1"}},
+};
+
+class EngineValidated : public CliTest, public ::testing::WithParamInterface<EngineCheck> {};
+
+TEST_P(EngineValidated, GoesThroughWithTheEnginesMessage) {
+    json model = SmallModel();
+    GetParam().mutate(model);
+    WriteText(dir / "model.json", model.dump());
+    const CliRun r = Run("run model.json -o r.json");
+    EXPECT_EQ(r.status, 1);
+    std::string expectedErr;
+    for (const auto& m : GetParam().messages) {
+        std::string line = m;
+        if (const auto crlf = line.find("\r\n"); crlf != std::string::npos) { line.erase(crlf, 1); }
+        expectedErr += line + "\n";
+    }
+    expectedErr += "varnel-design: the engine refused 1 input call; the design was not run\n";
+    EXPECT_EQ(r.err, expectedErr);
+    const json results = json::parse(ReadText(dir / "r.json"));
+    EXPECT_EQ(results["DesignDone"], 0);
+    EXPECT_EQ(results["Messages"], json(GetParam().messages));
+    EXPECT_EQ(results["Nodes"], json::array());
+    EXPECT_EQ(results["Plates"], json::array());
+    EXPECT_EQ(results["Stiffeners"], json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineValidated, ::testing::ValuesIn(kEngineChecks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Usage {
+    const char* name;
+    const char* args;
+    int status;
+    const char* err;
+};
+
+const Usage kUsages[] = {
+    {"UnknownCommand", "frob", 2, "varnel-design: unknown command 'frob'\nTry 'varnel-design --help'.\n"},
+    {"RunWithoutModel", "run", 2, "varnel-design: run: expected one model file\nTry 'varnel-design --help'.\n"},
+    {"UnknownOption", "run m.json --fast", 2,
+     "varnel-design: run: unknown option '--fast'\nTry 'varnel-design --help'.\n"},
+    {"OptionWithoutValue", "run m.json -o", 2,
+     "varnel-design: run: option '-o' needs a value\nTry 'varnel-design --help'.\n"},
+    {"BadProgress", "run m.json --progress fancy", 2,
+     "varnel-design: run: --progress expects auto, tty or none, got 'fancy'\n"},
+    {"BadPress", "run m.json --press suspend@0", 2,
+     "varnel-design: run: --press expects ACTION@PUMP[,ACTION@PUMP...] with ACTION one of suspend, continue, "
+     "close, cancel and PUMP a positive integer, got 'suspend@0'\n"},
+    {"ReadWithoutOffset", "read r.bin", 2, "varnel-design: read: --offset N is required\nTry 'varnel-design --help'.\n"},
+    {"ReadBadOffset", "read r.bin --offset x", 2,
+     "varnel-design: read: --offset expects an integer -2147483648..2147483647, got 'x'\nTry 'varnel-design --help'.\n"},
+    {"GenerateWithoutCount", "generate --plates 1 --stiffeners 1 --nodes 1 -o m.json", 2,
+     "varnel-design: generate: --combos N is required\nTry 'varnel-design --help'.\n"},
+    {"GenerateTooManyUltimate", "generate --plates 1 --stiffeners 1 --nodes 1 --combos 2 --ultimate 3 -o m.json", 2,
+     "varnel-design: generate: --ultimate expects an integer 0..2, got '3'\nTry 'varnel-design --help'.\n"},
+    {"CallAnalysisMissing", "call --analysis none.json", 2,
+     "varnel-design: cannot open analysis file 'none.json': No such file or directory\n"},
+};
+
+class CommandLine : public CliTest, public ::testing::WithParamInterface<Usage> {};
+
+TEST_P(CommandLine, RefusesWithUsageLine) {
+    const CliRun r = Run(GetParam().args);
+    EXPECT_EQ(r.status, GetParam().status);
+    EXPECT_EQ(r.err, GetParam().err);
+    EXPECT_TRUE(LeftFiles({}).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(kUsages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, HelpAndVersion) {
+    for (const char* args : {"", "--help"}) {
+        const CliRun r = Run(args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.out.rfind("Usage:\n  varnel-design run MODEL.json", 0), 0u) << args;
+        EXPECT_EQ(r.err, "");
+    }
+    const CliRun v = Run("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "varnel-design 1.0.0\n");
+}
+
+}  // namespace
+}  // namespace varnel::testing

@@ -1,0 +1,163 @@
+// `run` and `read` end to end: the window's buttons scripted at message pumps, the exit status
+// following DesignDone, results written whole, saved blocks read back.
+#include <nlohmann/json.hpp>
+
+#include "cli/CliHarness.h"
+
+namespace varnel::testing {
+namespace {
+
+using nlohmann::json;
+
+class RunCommand : public CliTest {
+protected:
+    // Nodes only: the displacement envelope pumps once per node and service combination.
+    void SetUp() override {
+        CliTest::SetUp();
+        if (IsSkipped()) { return; }
+        ASSERT_EQ(Run("generate --plates 0 --stiffeners 0 --nodes 20 --combos 3 --ultimate 1 -o model.json").status,
+                  0);
+    }
+};
+
+struct PressCase {
+    const char* name;
+    const char* press;
+    int status;
+    int designDone;
+};
+
+const PressCase kPresses[] = {
+    {"Unattended", nullptr, 0, 1},
+    {"CancelDuringTheRun", "cancel@2", 1, 0},
+    {"SuspendThenContinue", "suspend@2,continue@4", 0, 1},
+    {"SuspendContinueTwice", "suspend@2,continue@3,suspend@5,continue@8", 0, 1},
+    {"SuspendThenCancel", "suspend@3,cancel@5", 1, 0},
+    // Suspended with nothing left in the script: the run is continued rather than left waiting.
+    {"SuspendOnly", "suspend@2", 0, 1},
+    // After the run the window offers "&Close"; Cancel there discards the completed design.
+    {"CancelAfterTheRun", "cancel@100000", 1, 0},
+};
+
+class PressScript : public RunCommand, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressScript, ExitStatusFollowsDesignDone) {
+    const std::string press = GetParam().press ? std::string(" --press ") + GetParam().press : "";
+    const CliRun r = Run("run model.json -o r.json --progress none" + press);
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    EXPECT_EQ(r.err, "");
+    const json results = json::parse(ReadText(dir / "r.json"));
+    EXPECT_EQ(results["DesignDone"], GetParam().designDone);
+    EXPECT_EQ(results["Nodes"].size(), GetParam().designDone == 1 ? 20u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PressScript, ::testing::ValuesIn(kPresses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunCommand, ResultsGoToStandardOutputWithoutOutputFile) {
+    const CliRun r = Run("run model.json --progress none");
+    EXPECT_EQ(r.status, 0);
+    const json results = json::parse(r.out);
+    EXPECT_EQ(results["DesignDone"], 1);
+    EXPECT_EQ(results["Messages"], json::array());
+    EXPECT_EQ(results["Nodes"][19]["Node"], 20);
+}
+
+// The displacement envelope against the model's own table: the most negative and most positive
+// Dx over the service combinations, and the combination that governs.
+TEST_F(RunCommand, NodeEnvelopesAreTheServiceExtremes) {
+    ASSERT_EQ(Run("run model.json -o r.json --csv csv --progress none").status, 0);
+    const json model = json::parse(ReadText(dir / "model.json"));
+    const json results = json::parse(ReadText(dir / "r.json"));
+    for (std::size_t n = 0; n < 20; ++n) {
+        const json& rows = model["Analysis"]["NodeDisplacements"][n];
+        float lo = 0, hi = 0;
+        int loCombo = 1, hiCombo = 1;
+        for (int c = 0; c < 2; ++c) {  // combinations 1 and 2 are service
+            const float dx = rows[static_cast<std::size_t>(c)][0].get<float>();
+            if (dx < lo) { lo = dx, loCombo = c + 1; }
+            if (dx > hi) { hi = dx, hiCombo = c + 1; }
+        }
+        const json& node = results["Nodes"][n];
+        EXPECT_EQ(node["Dx_Negative"].get<float>(), lo) << n;
+        EXPECT_EQ(node["Dx_Positive"].get<float>(), hi) << n;
+        EXPECT_EQ(node["Dx_Neg_combo"], loCombo) << n;
+        EXPECT_EQ(node["Dx_Pos_combo"], hiCombo) << n;
+    }
+    const std::string csv = ReadText(dir / "csv" / "nodes.csv");
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "Node,Dx_Negative,Dx_Neg_combo,Dx_Positive,Dx_Pos_combo,Dy_Negative,Dy_Neg_combo,Dy_Positive,"
+              "Dy_Pos_combo,Dz_Negative,Dz_Neg_combo,Dz_Positive,Dz_Pos_combo");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 21);
+}
+
+TEST_F(RunCommand, ProviderWithoutResultsIsReportedByTheEngine) {
+    json model = json::parse(ReadText(dir / "model.json"));
+    model["Analysis"] = {{"Available", 0}};
+    WriteText(dir / "model.json", model.dump());
+    const CliRun r = Run("run model.json -o r.json --progress none");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Analysis results are not available\n");
+    const json results = json::parse(ReadText(dir / "r.json"));
+    EXPECT_EQ(results["DesignDone"], 0);
+    EXPECT_EQ(results["Messages"], json({"Analysis results are not available"}));
+}
+
+// Two designs appended to one file; each block reads back to the results of its run.
+TEST_F(RunCommand, SavedBlocksReadBackToTheSameResults) {
+    ASSERT_EQ(Run("generate --plates 6 --stiffeners 0 --nodes 5 --combos 4 --seed 2 -o plates.json").status, 0);
+    const CliRun first = Run("run model.json -o a.json --save design.bin --progress none");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "1\n");
+    const CliRun second = Run("run plates.json -o b.json --save design.bin --progress none");
+    ASSERT_EQ(second.status, 0) << second.err;
+    // The first block: flag, three counts, 20 nodes of 60 bytes.
+    EXPECT_EQ(second.out, std::to_string(1 + 7 + 60 * 20) + "\n");
+    const int32_t offset = std::stoi(second.out);
+    EXPECT_EQ(Run("read design.bin --offset 1 -o a2.json").status, 0);
+    EXPECT_EQ(Run("read design.bin --offset " + std::to_string(offset) + " -o b2.json --csv csv").status, 0);
+    EXPECT_EQ(json::parse(ReadText(dir / "a2.json")), json::parse(ReadText(dir / "a.json")));
+    EXPECT_EQ(json::parse(ReadText(dir / "b2.json")), json::parse(ReadText(dir / "b.json")));
+    EXPECT_EQ(json::parse(ReadText(dir / "b2.json"))["Plates"].size(), 6u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "csv" / "plates.csv"));
+}
+
+TEST_F(RunCommand, OffsetGoesToStandardErrorWhenResultsUseStandardOutput) {
+    const CliRun r = Run("run model.json --save design.bin --progress none");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "varnel-design: results saved in 'design.bin' at offset 1\n");
+    EXPECT_EQ(json::parse(r.out)["DesignDone"], 1);
+}
+
+struct ReadCase {
+    const char* name;
+    const char* args;
+    const char* err;
+};
+
+// Positions and files the engine refuses: its own answer, a reset model, exit status 1. At offset 2
+// the byte read as the flag is the low byte of the node count, 20.
+const ReadCase kReads[] = {
+    {"BeyondTheEnd", "read design.bin --offset 100000 -o r.json", ""},
+    {"OffsetZero", "read design.bin --offset 0 -o r.json", "clsWallAnalysis::ReadResultFile: Unexpected error\n"},
+    {"InsideABlock", "read design.bin --offset 2 -o r.json", "clsWallAnalysis::ReadResultFile: Unexpected error\n"},
+    {"MissingFile", "read none.bin --offset 1 -o r.json", "clsWallAnalysis::ReadResultFile: Unexpected error\n"},
+};
+
+class ReadRefused : public RunCommand, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadRefused, AnswersNotDone) {
+    ASSERT_EQ(Run("run model.json -o a.json --save design.bin --progress none").status, 0);
+    const CliRun r = Run(GetParam().args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, GetParam().err);
+    const json results = json::parse(ReadText(dir / "r.json"));
+    EXPECT_EQ(results["DesignDone"], 0);
+    EXPECT_EQ(results["Nodes"], json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadRefused, ::testing::ValuesIn(kReads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace varnel::testing
