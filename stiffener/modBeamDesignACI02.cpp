@@ -6,6 +6,7 @@
 #include "platform/FpFaults.h"
 #include "platform/numbers.h"
 #include "run/AnalysisResultsProvider.h"
+#include "run/FiniteResults.h"
 #include "run/RunServices.h"
 #include "service/modGlobal.h"
 #include "stiffener/StiffenerDesignSteps.h"
@@ -101,6 +102,7 @@ void FetchStiffenerForces(StiffenerSectionContext& s, DesignRun& run, int16_t el
             run.Model.PhaseMessage.clear();
             throw RunFault::Raised("GetStiffenerForces failed");
         }
+        RequireFiniteResults(run.Model, v, "stiffener element", element, combo);
         for (int end = 1; end <= 2; ++end) {
             const float* e = v + 6 * (end - 1);  // P, Vy, Vz, T, My, Mz
             switch (pass) {
