@@ -26,7 +26,8 @@ enum class ForcePass { Flexure, ShearY, ShearZ };
 
 // One provider call per combination, whatever its type. Flexure fills ComboP, ComboMy, ComboMz and,
 // for ultimate combinations, ComboMomentAngle; the shear passes fill ComboV with their direction's
-// shear, and the y pass also ComboT. A provider failure ends the run with no message of its own.
+// shear, and the y pass also ComboT. A provider failure ends the run with no message of its own;
+// a value that is not a finite number, in any of the twelve, ends it naming element and combination.
 void FetchStiffenerForces(StiffenerSectionContext& s, DesignRun& run, int16_t element, ForcePass pass);
 
 }  // namespace varnel
