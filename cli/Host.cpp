@@ -1,6 +1,5 @@
 #include "cli/Host.h"
 
-#include <cstdio>
 
 #include "cli/TextOut.h"
 
@@ -9,15 +8,7 @@ namespace varnel::cli {
 void HostSink::Show(const std::string& text) {
     Messages.push_back(text);
     if (BeforeWrite) { BeforeWrite(); }
-    std::string line;
-    line.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') { continue; }
-        line.push_back(text[i]);
-    }
-    line.push_back('\n');
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    WriteMessageToStderr(text);
     if (AfterWrite) { AfterWrite(); }
 }
 

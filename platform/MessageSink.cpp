@@ -4,7 +4,7 @@
 
 namespace varnel {
 
-void StderrSink::Show(const std::string& text) {
+void WriteMessageToStderr(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 1);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -15,5 +15,7 @@ void StderrSink::Show(const std::string& text) {
     std::fputs(out.c_str(), stderr);
     std::fflush(stderr);
 }
+
+void StderrSink::Show(const std::string& text) { WriteMessageToStderr(text); }
 
 }  // namespace varnel

@@ -30,4 +30,7 @@ public:
     void Show(const std::string& text) override;
 };
 
+// Writes one message to standard error as a line of its own, its CR LF as a plain line break.
+void WriteMessageToStderr(const std::string& text);
+
 }  // namespace varnel
