@@ -154,30 +154,33 @@ void StoreFlexure(DesignModel& m, int16_t i, const StiffenerSectionContext& s) {
     r.DesignStatus_flex(i) = s.ElementStatus;
 }
 
-void StoreShearY(DesignModel& m, int16_t i, const StiffenerSectionContext& s) {
-    CheckFpFaults(ElementText(i));
-    const UnitFactors& f = m.Factors;
-    StiffenerDesignResult& r = m.StiffenerResult;
-    r.AvOverS_y(i) = s.AvOverS * f.TransverseAreaFactor;
-    r.DesignComboIndex_y(i) = s.GovCombo;
-    r.Pu_y(i) = s.GovPu / f.ForceFactor;
-    r.Tu_y(i) = s.GovTu / f.MomentFactor;
-    r.Vu_y(i) = s.GovVu / f.ForceFactor;
-    r.Spacing_y(i) = s.GovSpacing / f.LengthFactor;
-    r.DesignStatus_Shear(i) = s.ElementStatus;
+// The result columns of one shear direction.
+struct ShearColumns {
+    Column<double>& AvOverS;
+    Column<int16_t>& DesignComboIndex;
+    Column<double>& Pu;
+    Column<double>& Tu;
+    Column<double>& Vu;
+    Column<double>& Spacing;
+};
+
+ShearColumns ShearY(StiffenerDesignResult& r) {
+    return {r.AvOverS_y, r.DesignComboIndex_y, r.Pu_y, r.Tu_y, r.Vu_y, r.Spacing_y};
+}
+ShearColumns ShearZ(StiffenerDesignResult& r) {
+    return {r.AvOverS_z, r.DesignComboIndex_z, r.Pu_z, r.Tu_z, r.Vu_z, r.Spacing_z};
 }
 
-void StoreShearZ(DesignModel& m, int16_t i, const StiffenerSectionContext& s) {
+void StoreShear(DesignModel& m, int16_t i, const StiffenerSectionContext& s, const ShearColumns& c) {
     CheckFpFaults(ElementText(i));
     const UnitFactors& f = m.Factors;
-    StiffenerDesignResult& r = m.StiffenerResult;
-    r.AvOverS_z(i) = s.AvOverS * f.TransverseAreaFactor;
-    r.DesignComboIndex_z(i) = s.GovCombo;
-    r.Pu_z(i) = s.GovPu / f.ForceFactor;
-    r.Tu_z(i) = s.GovTu / f.MomentFactor;
-    r.Vu_z(i) = s.GovVu / f.ForceFactor;
-    r.Spacing_z(i) = s.GovSpacing / f.LengthFactor;
-    r.DesignStatus_Shear(i) = s.ElementStatus;
+    c.AvOverS(i) = s.AvOverS * f.TransverseAreaFactor;
+    c.DesignComboIndex(i) = s.GovCombo;
+    c.Pu(i) = s.GovPu / f.ForceFactor;
+    c.Tu(i) = s.GovTu / f.MomentFactor;
+    c.Vu(i) = s.GovVu / f.ForceFactor;
+    c.Spacing(i) = s.GovSpacing / f.LengthFactor;
+    m.StiffenerResult.DesignStatus_Shear(i) = s.ElementStatus;
 }
 
 void StoreTorsion(DesignModel& m, int16_t i, const StiffenerSectionContext& s) {
@@ -232,7 +235,7 @@ void DesignElement(StiffenerSectionContext& s, DesignRun& run, int16_t i) {
         CheckSectionShearLimit(s, m, 1);
         if (s.ElementStatus == DESIGN_PASS) { DesignShear(s, m); }
     }
-    StoreShearY(m, i, s);
+    StoreShear(m, i, s, ShearY(m.StiffenerResult));
 
     FetchStiffenerForces(s, run, i, ForcePass::ShearZ);
     s.ShearDepth = s.ShearDepth_z;
@@ -242,7 +245,7 @@ void DesignElement(StiffenerSectionContext& s, DesignRun& run, int16_t i) {
         CheckSectionShearLimit(s, m, 0);
         if (s.ElementStatus == DESIGN_PASS) { DesignShear(s, m); }
     }
-    StoreShearZ(m, i, s);
+    StoreShear(m, i, s, ShearZ(m.StiffenerResult));
 
     s.AtOverS = s.Al = 0;
     s.GovSpacing = -1.0;
