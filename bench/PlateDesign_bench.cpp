@@ -7,6 +7,7 @@
 
 #include "plate/PlateSectionStrength.h"
 #include "plate/modPlateDesignACI02.h"
+#include "bench/BenchSupport.h"
 #include "run/InMemoryProvider.h"
 #include "run/RunServices.h"
 #include "run/UnitsAndConstants.h"
@@ -15,12 +16,7 @@
 namespace varnel {
 namespace {
 
-class NoProgress : public ProgressPoints {
-public:
-    void SetCounter(const std::string&) override {}
-    void PumpThenWait() override {}
-    void WaitWhileSuspended() override {}
-};
+using bench::NoProgress;
 
 // 8 in wall, two curtains at 1 in, f'c 4000 psi, fy 60000 psi.
 PlateSectionContext WallContext() {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/FpFaults.h"
+#include "bench/BenchSupport.h"
 #include "run/InMemoryProvider.h"
 #include "run/RunServices.h"
 #include "service/modGlobal.h"
@@ -15,12 +16,7 @@
 namespace varnel {
 namespace {
 
-class NoProgress : public ProgressPoints {
-public:
-    void SetCounter(const std::string&) override {}
-    void PumpThenWait() override {}
-    void WaitWhileSuspended() override {}
-};
+using bench::NoProgress;
 
 enum class Shape { Rectangle, Circle, Flanged };
 

@@ -1,0 +1,16 @@
+#pragma once
+// What the benchmarks share: progress points that do nothing, so only the design is timed.
+#include <string>
+
+#include "run/RunServices.h"
+
+namespace varnel::bench {
+
+class NoProgress : public ProgressPoints {
+public:
+    void SetCounter(const std::string&) override {}
+    void PumpThenWait() override {}
+    void WaitWhileSuspended() override {}
+};
+
+}  // namespace varnel::bench
