@@ -158,8 +158,8 @@ int Run(const RunOptions& o) {
         if (const std::string why = CheckSavePath(o.Save); !why.empty()) { throw InputError(why); }
     }
 
+    const FileProviderRegistration forces(model.Analysis);
     EngineHost host;
-    RegisterFileProvider(model.Analysis);
     clsDesignACI02& d = *host.design;
     if (const int refused = d.SetDesignThreads(jobs) + SendModel(d, model); refused != 0) {
         // A design over properties the engine refused would not be the model in the file; without a
@@ -186,8 +186,8 @@ int Run(const RunOptions& o) {
         if (registered) {
             AddDemandCapacity(model, *registered, results, jobs);
         } else {
-            FileProvider forces(model.Analysis);
-            AddDemandCapacity(model, forces, results, jobs);
+            FileProvider fromFile(&model.Analysis);
+            AddDemandCapacity(model, fromFile, results, jobs);
         }
     }
     if (model.Walls) {

@@ -57,4 +57,14 @@ void RegisterFileProvider(AnalysisInput data) {
                                             [provider] { return std::shared_ptr<AnalysisResultsProvider>(provider); });
 }
 
+FileProviderRegistration::FileProviderRegistration(const AnalysisInput& over) {
+    auto provider = std::make_shared<FileProvider>(&over);
+    ThisThreadPlatform().Providers.Register(kAnalysisResultsProviderClsid,
+                                            [provider] { return std::shared_ptr<AnalysisResultsProvider>(provider); });
+}
+
+FileProviderRegistration::~FileProviderRegistration() {
+    ThisThreadPlatform().Providers.Unregister(kAnalysisResultsProviderClsid);
+}
+
 }  // namespace varnel::cli

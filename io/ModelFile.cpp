@@ -28,6 +28,7 @@
 
 #include "io/TableText.h"
 #include "io/TextOut.h"
+#include "platform/HugePages.h"
 #include "platform/Parallel.h"
 
 namespace varnel::cli {
@@ -145,6 +146,7 @@ simdjson::padded_string ReadRegularFile(const std::string& path, const char* wha
     simdjson::padded_string text(static_cast<std::size_t>(size));
     // The buffer's allocation fails without a word: read() would then say "Bad address".
     if (text.data() == nullptr) { throw std::bad_alloc(); }
+    AdviseHugePages(text.data(), text.size());
     // A large file is read in parts on several threads: the copy out of the page cache and the
     // first touch of the buffer's pages were a fifth of reading a model. A part that meets the end
     // early (the file shrank) leaves it to the plain read below.

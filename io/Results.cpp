@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "io/TextOut.h"
+#include "platform/HugePages.h"
 #include "platform/Parallel.h"
 #include "service/ResultWords.h"
 
@@ -602,6 +603,7 @@ std::string ResultsJson(const Results& results) {
     // About the size the records take, so that the text grows once or twice rather than twenty times.
     out.reserve(out.size() + 4096 + results.Nodes.size() * 340 + results.Plates.size() * 380 +
                 results.Stiffeners.size() * 1400);
+    AdviseHugePages(out.data(), out.capacity());
     RecordsJson(out, "Nodes", "Node", results.Nodes, {});
     RecordsJson(out, "Plates", "Element", results.Plates, results.PlateNames);
     RecordsJson(out, "Stiffeners", "Element", results.Stiffeners, results.StiffenerNames);

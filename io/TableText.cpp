@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/HugePages.h"
 #include "platform/Parallel.h"
 
 namespace varnel::cli {
@@ -180,7 +181,10 @@ bool ParsePlainTable(std::string_view text, TableShape& shape, int threads, std:
     const auto perRow = direct ? static_cast<std::size_t>(shape.combos) * shape.width : 0;
     // Reserved, not filled: each batch's part is touched only when its text has been read.
     const std::size_t whole = direct ? before + static_cast<std::size_t>(shape.count) * perRow : 0;
-    if (direct) { out.reserve(whole); }
+    if (direct) {
+        out.reserve(whole);
+        AdviseHugePages(out.data(), out.capacity() * sizeof(float));
+    }
     std::size_t at = before;  // where the next direct value goes
     int64_t total = 0;
     int32_t combos = shape.combos;

@@ -352,7 +352,7 @@ Outcome DesignModel(const cli::ModelInput& model, std::shared_ptr<PyProvider> pr
     auto d = CreateObject(kProgId);
     const std::shared_ptr<AnalysisResultsProvider> forces =
         provider ? std::shared_ptr<AnalysisResultsProvider>(provider)
-                 : std::shared_ptr<AnalysisResultsProvider>(std::make_shared<cli::FileProvider>(model.Analysis));
+                 : std::shared_ptr<AnalysisResultsProvider>(std::make_shared<cli::FileProvider>(&model.Analysis));
     const ProviderOnThisThread registered(forces);
     // The thread's design model still holds the last design made on this thread; the host's process
     // starts from a new one.

@@ -50,7 +50,7 @@ bool SameAsTheRun(int ratedCombo, int designCombo) { return ratedCombo == 0 || r
 void GoverningDifferences(Report& r) {
     if (r.DesignDone != 1) { return; }
     const QuietThread quiet(std::make_shared<RecordingSink>());
-    FileProvider forces(r.M.Analysis);
+    FileProvider forces(&r.M.Analysis);
     std::string items;
     const auto item = [&](const std::string& who, int design, int largest, double u, bool axial) {
         items += "<li><b>" + Html(who) + "</b>: the design names combination " + Html(r.ComboText(design)) +
