@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -51,6 +53,16 @@ struct RunOptions {
     std::string Jobs;       // empty: every core
     ExportOutputs Exports;
 };
+
+// The command ends the process: a run's records are left to its end instead of being freed block by
+// block (a large model's are a few hundred thousand small blocks, many from the workers' arenas,
+// and freeing them took a twentieth of the run). Kept reachable, so no leak checker takes them for
+// lost.
+template <class T>
+T& KeptToTheEnd() {
+    static auto* const kept = new std::vector<std::unique_ptr<T>>();
+    return *kept->emplace_back(std::make_unique<T>());
+}
 
 // Design threads: --jobs N, else one per core.
 int32_t DesignJobs(const RunOptions& o) {
@@ -173,7 +185,7 @@ int Run(const RunOptions& o) {
     uint8_t done = 0;
     ok = d.DesignDone(done) == 0 && ok;
     if (end == RunEnd::Failed) { std::fputs(RunFailureLine(d.LastRunFailure(), model).c_str(), stderr); }
-    Results results;
+    Results& results = KeptToTheEnd<Results>();
     results.DesignDone = done;
     DescribeModel(model, results);
     if (done == 1) {
