@@ -350,14 +350,20 @@ void FieldsJson(Chunk& out, const Group& g, bool first) {
     }
 }
 
-// Rows [0, count) appended to `text` by `write(text, begin, end)`: a large table in parts on several
-// threads (at most 8), each part into its own text, joined in order, so that the text is the one a
-// single part gives.
+// The records of `records` appended to `text` by `write(text, begin, end)`: a large table in parts on
+// several threads (at most 8), each part into its own text, joined in order, so that the text is the
+// one a single part gives. A part is some thirty thousand values, whatever the records hold (a
+// stiffener's are four times a plate's).
 template <class Write>
-void WriteInParts(std::string& text, std::size_t count, Write write) {
-    constexpr std::size_t kRecordsPerPart = 2048;
-    const std::size_t parts =
-        std::min<std::size_t>({count / kRecordsPerPart, 8, std::max(1U, std::thread::hardware_concurrency())});
+void WriteInParts(std::string& text, const std::vector<Record>& records, Write write) {
+    constexpr std::size_t kValuesPerPart = std::size_t{1} << 15;
+    const std::size_t count = records.size();
+    std::size_t perRecord = 1;
+    if (!records.empty()) {
+        for (const Group& g : records.front().Groups) { perRecord += g.Fields.size(); }
+    }
+    const std::size_t parts = std::min<std::size_t>(
+        {count * perRecord / kValuesPerPart, count, 8, std::max(1U, std::thread::hardware_concurrency())});
     if (parts <= 1) {
         write(text, 0, count);
         return;
@@ -410,7 +416,7 @@ void RecordsJson(std::string& text, const char* key, const char* numberName, con
         out.JsonText(key);
         out.Put(std::string_view(": ["));
     }
-    WriteInParts(text, records.size(), [&](std::string& out, std::size_t begin, std::size_t end) {
+    WriteInParts(text, records, [&](std::string& out, std::size_t begin, std::size_t end) {
         RecordRangeJson(out, numberName, records, names, begin, end);
     });
     text += records.empty() ? "]" : "\n  ]";
@@ -586,7 +592,7 @@ std::string RecordsCsv(const char* numberName, const std::vector<Record>& record
         }
         rows.Flush();
     };
-    WriteInParts(out, records.size(), writeRows);
+    WriteInParts(out, records, writeRows);
     return out;
 }
 
