@@ -130,7 +130,8 @@ Results Tricky(int records, unsigned seed) {
     return r;
 }
 
-// Tables of 4,096 records and more are written in parts on several threads.
+// Tables of 32,768 values and more are written in parts on several threads (at 17,001 records here
+// the plates and stiffeners in three).
 TEST(ResultsText, RecordsAreSpelledFieldByField) {
     for (const int records : {0, 1, 3, 900, 4096, 17001}) {
         const Results r = Tricky(records, static_cast<unsigned>(records) + 1);
