@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include "io/TableSpans.h"
 #include "io/TableText.h"
 #include "io/TextOut.h"
 #include "platform/Parallel.h"
@@ -645,6 +646,8 @@ ModelInput ParseModelCarefully(const std::string& text, const std::string& baseD
     Source source(text, 1);
     return WithAnalysisFile(Checked(ParseModelText(source, baseDir, true), ""), InputLimits{});
 }
+
+ReadingPass LastReadingPass() { return lastPass; }
 
 }  // namespace detail
 
