@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include "io/TableSpans.h"
 #include "io/TableText.h"
 #include "io/TextOut.h"
 #include "platform/HugePages.h"
@@ -647,6 +648,8 @@ ModelInput ParseModelCarefully(const std::string& text, const std::string& baseD
     Source source(text, 1);
     return WithAnalysisFile(Checked(ParseModelText(source, baseDir, true), ""), InputLimits{});
 }
+
+ReadingPass LastReadingPass() { return lastPass; }
 
 }  // namespace detail
 

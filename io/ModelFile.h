@@ -185,6 +185,11 @@ void CheckJsonKeys(const std::string& file, std::string_view text);
 namespace detail {
 // The reader's second, careful pass on its own (it names the first fault in a fixed order); for tests.
 [[nodiscard]] ModelInput ParseModelCarefully(const std::string& text, const std::string& baseDir);
+// The pass that read the last text read on this thread: the quick pass on the text with its large
+// tables cut out, the quick pass on the whole text, or the careful pass; for the tests that a text
+// is read the way it is meant to be.
+enum class ReadingPass { Compact, Quick, Careful };
+[[nodiscard]] ReadingPass LastReadingPass();
 }  // namespace detail
 
 // For a host that holds a model as values rather than text (the Python module's dicts) and reads

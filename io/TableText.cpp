@@ -1,15 +1,20 @@
 #include "io/TableText.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/HugePages.h"
-#include "platform/Parallel.h"
 
 namespace varnel::cli {
 
@@ -162,6 +167,56 @@ int64_t RowEnds(const char* begin, const char* from, const char* end) {
     return n;
 }
 
+// Work in steps on `threads` threads started once (starting threads for every step of a large
+// table cost a tenth of its reading): the parts of a step (`parts()` of them, `work(k)` each) are
+// shared out among the threads, then `between()` runs on one of them while the others wait, and
+// says whether another step follows. The first exception of a part or of `between` ends the steps
+// and is thrown again here.
+template <class Parts, class Work, class Between>
+void InSteps(std::size_t threads, Parts parts, Work work, Between between) {
+    threads = std::max<std::size_t>(threads, 1);
+    std::atomic<std::size_t> next{0};
+    bool more = true;
+    std::exception_ptr fault;
+    std::mutex faultLock;
+    const auto record = [&] {
+        const std::lock_guard<std::mutex> hold(faultLock);
+        if (!fault) { fault = std::current_exception(); }
+    };
+    const auto completion = [&]() noexcept {
+        try {
+            more = !fault && between();
+        } catch (...) {
+            record();
+            more = false;
+        }
+        next.store(0, std::memory_order_relaxed);
+    };
+    std::barrier<decltype(completion)> sync(static_cast<std::ptrdiff_t>(threads), completion);
+    const auto participate = [&] {
+        for (;;) {
+            const std::size_t n = parts();
+            for (std::size_t k = next.fetch_add(1); k < n; k = next.fetch_add(1)) {
+                try {
+                    work(k);
+                } catch (...) { record(); }
+            }
+            sync.arrive_and_wait();
+            if (!more) { return; }
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    try {
+        while (pool.size() + 1 < threads) { pool.emplace_back(participate); }
+    } catch (const std::system_error&) {}
+    // Threads that could not be started take no part: the others share out their parts.
+    for (std::size_t k = pool.size() + 1; k < threads; ++k) { sync.arrive_and_drop(); }
+    participate();
+    for (auto& t : pool) { t.join(); }
+    if (fault) { std::rethrow_exception(fault); }
+}
+
 }  // namespace
 
 bool ParsePlainTable(std::string_view text, TableShape& shape, int threads, std::vector<float>& out, int32_t& rows,
@@ -188,17 +243,22 @@ bool ParsePlainTable(std::string_view text, TableShape& shape, int threads, std:
     std::size_t at = before;  // where the next direct value goes
     int64_t total = 0;
     int32_t combos = shape.combos;
-    // Batch by batch, so that the text read so far can go back while the table fills.
-    for (const char* batch = begin; batch < end || (batch == begin && batch == end);) {
-        const char* const batchEnd =
-            end - batch <= static_cast<std::ptrdiff_t>(shape.batchBytes)
-                ? end
-                : AfterRowEnd(begin, batch + static_cast<std::ptrdiff_t>(shape.batchBytes), end);
+    // Batch by batch, so that the text read so far can go back while the table fills: in each, the
+    // rows of its parts counted (when the shape is known), then the parts parsed.
+    const char* batchEnd = begin;
+    std::vector<Chunk> chunks;
+    std::vector<int64_t> counted;
+    bool counting = false, failed = false;
+    const auto plan = [&](const char* batch) {
+        batchEnd = end - batch <= static_cast<std::ptrdiff_t>(shape.batchBytes)
+                       ? end
+                       : AfterRowEnd(begin, batch + static_cast<std::ptrdiff_t>(shape.batchBytes), end);
         const auto size = static_cast<std::size_t>(batchEnd - batch);
         const std::size_t n =
             std::max<std::size_t>(1, std::min<std::size_t>(threads < 1 ? 1 : static_cast<std::size_t>(threads),
                                                            size / std::max<std::size_t>(shape.bytesPerThread, 1)));
-        std::vector<Chunk> chunks(n);
+        chunks.assign(n, Chunk{});
+        counted.assign(n, 0);
         const char* from = batch;
         for (std::size_t k = 0; k < n; ++k) {
             chunks[k].Begin = from;
@@ -206,41 +266,66 @@ bool ParsePlainTable(std::string_view text, TableShape& shape, int threads, std:
             from = k + 1 == n ? batchEnd : std::max(from, AfterRowEnd(begin, batch + size * (k + 1) / n, batchEnd));
             chunks[k].End = from;
         }
-        if (direct) {
-            std::vector<int64_t> counted(n, 0);
-            OnThreads(n, [&](std::size_t k) { counted[k] = RowEnds(begin, chunks[k].Begin, chunks[k].End); });
+        counting = direct;
+    };
+    const auto work = [&](std::size_t i) {
+        Chunk& k = chunks[i];
+        if (counting) {
+            counted[i] = RowEnds(begin, k.Begin, k.End);
+            return;
+        }
+        try {
+            if (!direct) { k.Values.reserve(static_cast<std::size_t>(k.End - k.Begin) / 8 + 16); }
+            k.Ok = ParseChunk(k, shape.width, combos, shape.mostCombos) && (!direct || k.Used == k.Room);
+        } catch (const std::exception&) { k.Ok = false; }
+    };
+    const auto between = [&] {
+        if (counting) {
             std::size_t batchValues = 0;
             for (const int64_t c : counted) { batchValues += static_cast<std::size_t>(c) * perRow; }
-            if (batchValues > whole - at) { return fail(); }
+            if (batchValues > whole - at) {
+                failed = true;
+                return false;
+            }
             out.resize(at + batchValues);
-            for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t k = 0; k < chunks.size(); ++k) {
                 chunks[k].Room = static_cast<std::size_t>(counted[k]) * perRow;
                 chunks[k].Dest = out.data() + at;
                 at += chunks[k].Room;
             }
+            counting = false;
+            return true;
         }
-        OnThreads(n, [&](std::size_t i) {
-            Chunk& k = chunks[i];
-            try {
-                if (!direct) { k.Values.reserve(static_cast<std::size_t>(k.End - k.Begin) / 8 + 16); }
-                k.Ok = ParseChunk(k, shape.width, combos, shape.mostCombos) && (!direct || k.Used == k.Room);
-            } catch (const std::exception&) { k.Ok = false; }
-        });
         for (Chunk& k : chunks) {
-            if (!k.Ok) { return fail(); }
+            if (!k.Ok) {
+                failed = true;
+                return false;
+            }
             if (k.Rows == 0) { continue; }
             if (combos < 0) { combos = k.Combos; }
-            if (k.Combos != combos) { return fail(); }
+            if (k.Combos != combos) {
+                failed = true;
+                return false;
+            }
             total += k.Rows;
             if (!direct) {
                 out.insert(out.end(), k.Values.begin(), k.Values.end());
                 std::vector<float>().swap(k.Values);
             }
         }
-        if (batchEnd == end) { break; }
+        if (batchEnd == end) { return false; }
         if (passed) { passed(batchEnd); }
-        batch = batchEnd;
-    }
+        plan(batchEnd);
+        return true;
+    };
+    plan(begin);
+    const std::size_t most =
+        std::max<std::size_t>(1, std::min<std::size_t>(threads < 1 ? 1 : static_cast<std::size_t>(threads),
+                                                       static_cast<std::size_t>(end - begin) /
+                                                           std::max<std::size_t>(shape.bytesPerThread, 1)));
+    InSteps(
+        most, [&] { return chunks.size(); }, work, between);
+    if (failed) { return fail(); }
     if ((shape.count >= 0 && total != shape.count) || total > INT32_MAX || (direct && at != whole)) { return fail(); }
     shape.combos = combos;
     rows = static_cast<int32_t>(total);
