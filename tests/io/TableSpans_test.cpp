@@ -276,18 +276,16 @@ TEST_F(CompactReading, ReadsAsTheCarefulPassDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string expected = Carefully(c.text);
-        Pass pass = Pass::Careful;
-        EXPECT_TRUE(Same(Load(c.text, 8, &pass), expected));
-        if (expected.rfind("refused: ", 0) != 0) {
-            EXPECT_EQ(pass, c.pass);
-        } else {
-            EXPECT_EQ(c.pass, Pass::Careful) << expected;
+        for (const int threads : {8, 1}) {
+            Pass pass = Pass::Careful;
+            EXPECT_TRUE(Same(Load(c.text, threads, &pass), expected)) << threads << " threads";
+            if (expected.rfind("refused: ", 0) != 0) {
+                EXPECT_EQ(pass, c.pass) << threads << " threads";
+            } else {
+                EXPECT_EQ(c.pass, Pass::Careful) << expected;
+            }
         }
     }
-    // On one thread the quick pass reads the whole text.
-    Pass pass = Pass::Careful;
-    EXPECT_TRUE(Same(Load(model, 1, &pass), Carefully(model)));
-    EXPECT_EQ(pass, Pass::Quick);
 }
 
 // An analysis file read on its own path: its tables are cut out the same way.
