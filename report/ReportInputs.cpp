@@ -69,24 +69,27 @@ void PlateInputs(Report& r) {
     o += "<th>Thickness (" + len + ")</th><th>f′c (" + stress + ")</th><th>fy (" + stress + ")</th><th>Es (" + stress +
          ")</th><th>Curtains</th><th>Cover x (" + len + ")</th><th>Cover y (" + len + ")</th><th>x min / max (" + pct +
          ")</th><th>y min / max (" + pct + ")</th></tr></thead><tbody>";
-    NumberTexts text;
-    for (std::size_t i = 0; i < r.M.PlateElements.size(); ++i) {
-        const PlateInput& p = r.M.PlateElements[i];
-        const auto n = static_cast<int32_t>(i + 1);
-        // The minimum as the design applies it, when its floor raises the model's value.
-        const auto minimum = [&text](float given, bool y) {
-            const double applied = PlateMinimumRatioPercent(given, y);
-            std::string t = text(given);
-            if (applied > double{given} + 1e-9) { t += " (" + text(applied) + " applied)"; }
-            return t;
-        };
-        o += "<tr id=\"input-plate-" + std::to_string(n) + "\">" + Cell(std::to_string(n));
-        if (names) { o += Cell(Html(r.PlateName(n))); }
-        o += Cell(text(p.Thickness), "num") + Cell(text(p.fc), "num") + Cell(text(p.fy), "num") +
-             Cell(text(p.Es), "num") + Cell(std::to_string(p.NumCurtains), "num") + Cell(text(p.CoverToRFT_X), "num") +
-             Cell(text(p.CoverToRFT_Y), "num") + Cell(minimum(p.MinRatioOfRFT, false) + " / " + text(p.MaxRatioOfRFT)) +
-             Cell(minimum(p.MinRatioOfRFT_v, true) + " / " + text(p.MaxRatioOfRFT_v)) + "</tr>";
-    }
+    RowsInParts(o, r.M.PlateElements.size(), [&](std::string& part, std::size_t begin, std::size_t end) {
+        NumberTexts text;
+        for (std::size_t i = begin; i < end; ++i) {
+            const PlateInput& p = r.M.PlateElements[i];
+            const auto n = static_cast<int32_t>(i + 1);
+            // The minimum as the design applies it, when its floor raises the model's value.
+            const auto minimum = [&text](float given, bool y) {
+                const double applied = PlateMinimumRatioPercent(given, y);
+                std::string t = text(given);
+                if (applied > double{given} + 1e-9) { t += " (" + text(applied) + " applied)"; }
+                return t;
+            };
+            part += "<tr id=\"input-plate-" + std::to_string(n) + "\">" + Cell(std::to_string(n));
+            if (names) { part += Cell(Html(r.PlateName(n))); }
+            part += Cell(text(p.Thickness), "num") + Cell(text(p.fc), "num") + Cell(text(p.fy), "num") +
+                    Cell(text(p.Es), "num") + Cell(std::to_string(p.NumCurtains), "num") +
+                    Cell(text(p.CoverToRFT_X), "num") + Cell(text(p.CoverToRFT_Y), "num") +
+                    Cell(minimum(p.MinRatioOfRFT, false) + " / " + text(p.MaxRatioOfRFT)) +
+                    Cell(minimum(p.MinRatioOfRFT_v, true) + " / " + text(p.MaxRatioOfRFT_v)) + "</tr>";
+        }
+    });
     o += "</tbody></table></div>";
 }
 
@@ -100,19 +103,21 @@ void StiffenerInputs(Report& r) {
          ")</th><th>Unit weight (" + r.U(Quantity::UnitWeight) + ")</th><th>fy (" + stress + ")</th><th>Es (" + stress +
          ")</th><th>Bars</th><th>Cover to bars z / y (" + len + ")</th><th>Cover to stirrups z / y (" + len +
          ")</th><th>Min / max (" + pct + ")</th></tr></thead><tbody>";
-    for (std::size_t i = 0; i < r.M.StiffenerElements.size(); ++i) {
-        const StiffenerInput& s = r.M.StiffenerElements[i];
-        const auto n = static_cast<int32_t>(i + 1);
-        o += "<tr id=\"input-stiffener-" + std::to_string(n) + "\">" + Cell(std::to_string(n));
-        if (names) { o += Cell(Html(r.StiffenerName(n))); }
-        o += Cell(Html(SectionWords(s))) + Cell(Html(FlangeWords(s))) + Cell(EngineeringText(s.fc), "num") +
-             Cell(EngineeringText(s.density), "num") + Cell(EngineeringText(s.fy), "num") +
-             Cell(EngineeringText(s.Es), "num") +
-             Cell(std::to_string(s.RFTType) + ": " + Html(ArrangementWords(s.RFTType))) +
-             Cell(EngineeringText(s.Cover_Z) + " / " + EngineeringText(s.Cover_Y)) +
-             Cell(EngineeringText(s.Cover_Z_st) + " / " + EngineeringText(s.Cover_Y_st)) +
-             Cell(EngineeringText(s.MinRatioOfRFT) + " / " + EngineeringText(s.MaxRatioOfRFT)) + "</tr>";
-    }
+    RowsInParts(o, r.M.StiffenerElements.size(), [&](std::string& part, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const StiffenerInput& s = r.M.StiffenerElements[i];
+            const auto n = static_cast<int32_t>(i + 1);
+            part += "<tr id=\"input-stiffener-" + std::to_string(n) + "\">" + Cell(std::to_string(n));
+            if (names) { part += Cell(Html(r.StiffenerName(n))); }
+            part += Cell(Html(SectionWords(s))) + Cell(Html(FlangeWords(s))) + Cell(EngineeringText(s.fc), "num") +
+                    Cell(EngineeringText(s.density), "num") + Cell(EngineeringText(s.fy), "num") +
+                    Cell(EngineeringText(s.Es), "num") +
+                    Cell(std::to_string(s.RFTType) + ": " + Html(ArrangementWords(s.RFTType))) +
+                    Cell(EngineeringText(s.Cover_Z) + " / " + EngineeringText(s.Cover_Y)) +
+                    Cell(EngineeringText(s.Cover_Z_st) + " / " + EngineeringText(s.Cover_Y_st)) +
+                    Cell(EngineeringText(s.MinRatioOfRFT) + " / " + EngineeringText(s.MaxRatioOfRFT)) + "</tr>";
+        }
+    });
     o += "</tbody></table></div>";
 }
 

@@ -128,7 +128,9 @@ void WritePlateTables(Report& r) {
              " status</th>";
     }
     o += "<th>Notes</th></tr></thead><tbody>";
-    for (const PlateRow* p : rows) { PlateFullRow(r, *p, names, o); }
+    RowsInParts(o, rows.size(), [&](std::string& text, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) { PlateFullRow(r, *rows[i], names, text); }
+    });
     o += "</tbody></table></div>";
     o += "<p class=\"note\">As is the steel of all curtains together per unit width; Mu and Pu are the Wood-Armer "
          "design moment and membrane force (tension positive) of the governing combination.</p>";
@@ -136,10 +138,14 @@ void WritePlateTables(Report& r) {
         o += "<details class=\"compact\"><summary>All " + std::to_string(r.Plates.size()) +
              " plates, compact</summary><table class=\"compact sortable\"><thead><tr><th>Plate</th><th>x ratio (" +
              ratio + ")</th><th>y ratio (" + ratio + ")</th><th>x status</th><th>y status</th></tr></thead><tbody>";
-        for (const auto& p : r.Plates) {
-            o += "<tr>" + Cell(std::to_string(p.N)) + Cell(ResultText(p.D[0].Ratio)) + Cell(ResultText(p.D[1].Ratio)) +
-                 StatusCell(p.D[0].Status) + StatusCell(p.D[1].Status) + "</tr>";
-        }
+        RowsInParts(o, r.Plates.size(), [&](std::string& text, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const PlateRow& p = r.Plates[i];
+                text += "<tr>" + Cell(std::to_string(p.N)) + Cell(ResultText(p.D[0].Ratio)) +
+                        Cell(ResultText(p.D[1].Ratio)) + StatusCell(p.D[0].Status) + StatusCell(p.D[1].Status) +
+                        "</tr>";
+            }
+        });
         o += "</tbody></table></details>";
     }
     o += "</section>";
@@ -164,7 +170,9 @@ void WriteStiffenerTables(Report& r) {
          ")</th><th>At/s (" + apl + ")</th><th>Al (" + area +
          ")</th><th>Shear and torsion</th><th>Notes</th></tr>"
          "</thead><tbody>";
-    for (const StiffenerRow* s : rows) { StiffenerFullRow(r, *s, names, o); }
+    RowsInParts(o, rows.size(), [&](std::string& text, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) { StiffenerFullRow(r, *rows[i], names, text); }
+    });
     o += "</tbody></table></div>";
     o += "<p class=\"note\">Pu is tension positive. Spacing is the largest stirrup spacing the code allows; \"not "
          "required\" when no stirrups are needed.</p>";
@@ -173,10 +181,13 @@ void WriteStiffenerTables(Report& r) {
             "<details class=\"compact\"><summary>All " + std::to_string(r.Stiffeners.size()) +
             " stiffeners, compact</summary><table class=\"compact sortable\"><thead><tr><th>Stiffener</th><th>Ratio (" +
             ratio + ")</th><th>As (" + area + ")</th><th>Flexure</th><th>Shear and torsion</th></tr></thead><tbody>";
-        for (const auto& s : r.Stiffeners) {
-            o += "<tr>" + Cell(std::to_string(s.N)) + Cell(ResultText(s.Ratio)) + Cell(ResultText(s.As)) +
-                 StatusCell(s.Flex) + StatusCell(s.Shear) + "</tr>";
-        }
+        RowsInParts(o, r.Stiffeners.size(), [&](std::string& text, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const StiffenerRow& s = r.Stiffeners[i];
+                text += "<tr>" + Cell(std::to_string(s.N)) + Cell(ResultText(s.Ratio)) + Cell(ResultText(s.As)) +
+                        StatusCell(s.Flex) + StatusCell(s.Shear) + "</tr>";
+            }
+        });
         o += "</tbody></table></details>";
     }
     o += "</section>";
