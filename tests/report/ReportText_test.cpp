@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "report/ReportText.h"
 
@@ -47,6 +48,26 @@ TEST(SpacingText, TheEnginesMarkerReadsAsWords) {
     EXPECT_EQ(SpacingText(6.6758842f), "6.676");
     EXPECT_EQ(SpacingText(0.0f), "0");
     EXPECT_EQ(SpacingText(std::nanf("")), "—");
+}
+
+}  // namespace
+}  // namespace varnel::cli::report
+
+namespace varnel::cli::report {
+namespace {
+
+// A large table's rows are written in parts on threads: the text is the one a single loop writes,
+// at every size around the parts' borders.
+TEST(RowsInParts, TheRowsComeInOrderWhateverTheParts) {
+    for (const std::size_t count : {0u, 1u, 255u, 256u, 257u, 2049u, 20000u}) {
+        const auto rows = [](std::string& text, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) { text += "<tr>" + std::to_string(i) + "</tr>"; }
+        };
+        std::string one = "head", parts = "head";
+        rows(one, 0, count);
+        RowsInParts(parts, count, rows);
+        EXPECT_EQ(parts, one) << count << " rows";
+    }
 }
 
 }  // namespace
