@@ -63,6 +63,7 @@ void BM_WholeRun(benchmark::State& state) {
     if (design->SetDesignThreads(threads) != 0) { state.SkipWithError("SetDesignThreads refused"); }
     HeadlessOptions h;
     h.MaxRecords = 1;
+    h.KeepLog = false;  // as the command line runs
     platform.Windows = std::make_shared<HeadlessToolkit>(h);
 
     for (auto _ : state) {

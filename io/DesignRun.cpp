@@ -37,6 +37,7 @@ uint8_t RunHeadless(clsDesignACI02& design, const std::vector<Press>& presses, R
     auto toolkit = std::make_shared<HeadlessToolkit>([] {
         HeadlessOptions h;
         h.MaxRecords = 1;
+        h.KeepLog = false;  // read by no one
         return h;
     }());
     std::vector<UserAction> script;

@@ -55,36 +55,50 @@ public:
     }
 
     bool PressButton(const std::string& control) {
-        record_->Log.push_back("press " + control);
+        Log("press " + control);
         if (Press(control)) { return true; }
-        record_->Log.push_back("ignored " + control);
+        Log("ignored " + control);
         return false;
     }
 
-    void Log(std::string line) { record_->Log.push_back(std::move(line)); }
+    void Log(std::string line) {
+        if (toolkit_.options_.KeepLog) { record_->Log.push_back(std::move(line)); }
+    }
+    [[nodiscard]] bool KeepsLog() const noexcept { return toolkit_.options_.KeepLog; }
 
 protected:
     void CaptionChanged(std::string_view control, const std::string& text) override {
+        if (!KeepsLog()) {
+            const auto it = record_->Caption.find(control);
+            if (it != record_->Caption.end()) {
+                it->second = text;
+                return;
+            }
+        }
         std::string name(control);
-        record_->Log.push_back(name + "=" + text);
-        record_->Captions[name].push_back(text);
+        if (KeepsLog()) {
+            record_->Log.push_back(name + "=" + text);
+            record_->Captions[name].push_back(text);
+        }
         record_->Caption[name] = text;
     }
     void EnabledChanged(std::string_view control, bool enabled) override {
         std::string name(control);
-        record_->Log.push_back(name + ".Enabled=" + (enabled ? "1" : "0"));
-        record_->EnabledStates[name].push_back(enabled);
+        if (KeepsLog()) {
+            record_->Log.push_back(name + ".Enabled=" + (enabled ? "1" : "0"));
+            record_->EnabledStates[name].push_back(enabled);
+        }
         record_->Enabled[name] = enabled;
     }
     void Moved() override {
         record_->Bounds = Bounds();
-        record_->Log.push_back("move " + std::to_string(Bounds().Left) + "," + std::to_string(Bounds().Top));
+        Log("move " + std::to_string(Bounds().Left) + "," + std::to_string(Bounds().Top));
     }
     void LoadedChanged(bool loaded) override {
         record_->Loaded = loaded;
-        record_->Log.push_back(loaded ? "load" : "unload");
+        Log(loaded ? "load" : "unload");
     }
-    void Activating() override { record_->Log.push_back("activate"); }
+    void Activating() override { Log("activate"); }
 
 private:
     HeadlessToolkit& toolkit_;
@@ -150,7 +164,7 @@ void HeadlessToolkit::PumpMessages() {
     HeadlessWindow& window = *s->Window;
     const int pump = ++s->Pumps;
     s->Record->Pumps = pump;
-    window.Log("pump " + std::to_string(pump));
+    if (options_.KeepLog) { window.Log("pump " + std::to_string(pump)); }
 
     bool acted = false;
     while (s->Next < s->Actions.size() && s->Actions[s->Next].AtPump <= pump) {

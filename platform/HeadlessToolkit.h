@@ -45,6 +45,10 @@ struct HeadlessOptions {
     int MaxPumps = 1'000'000;
     // Records kept, newest last; 0 keeps all.
     std::size_t MaxRecords = 0;
+    // Whether a record keeps its Log and every caption and enabled state set (Captions,
+    // EnabledStates); without, only the last ones. A host that reads no log, such as a command-line
+    // run, then spends nothing on it at each element's counter and pump.
+    bool KeepLog = true;
 };
 
 // What one shown window went through.

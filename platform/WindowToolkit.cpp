@@ -34,7 +34,10 @@ const ControlSpec* StoredWindow::Control(std::string_view name) const {
 
 const ControlSpec* StoredWindow::EnabledButtonCaptioned(std::string_view caption) const {
     for (const auto& c : spec_.Controls) {
-        if (c.Kind == ControlKind::Button && Enabled(c.Name) && Caption(c.Name) == caption) { return &c; }
+        if (c.Kind != ControlKind::Button) { continue; }
+        // Looked at in place: a headless window asks this at every pump.
+        const State& state = StateOf(c.Name);
+        if (state.Enabled && state.Caption == caption) { return &c; }
     }
     return nullptr;
 }
@@ -87,10 +90,12 @@ void StoredWindow::Unload() {
 WindowToolkit& ThisThreadToolkit() {
     auto& platform = ThisThreadPlatform();
     if (platform.Windows) { return *platform.Windows; }
-    // A host without a screen: keep only the last window's record, so long sessions stay small.
+    // A host without a screen: keep only the last window's record, without its log, so long sessions
+    // stay small.
     thread_local HeadlessToolkit fallback{[] {
         HeadlessOptions options;
         options.MaxRecords = 1;
+        options.KeepLog = false;
         return options;
     }()};
     return fallback;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -63,7 +64,14 @@ struct alignas(64) ElementJob {  // apart on cache lines: neighbours are written
     int LeftFaults = 0;                   // fault flags raised after the design's last check
     std::vector<std::size_t> ShownCalls;  // ProviderMessages to show, in the order the design called
 
-    std::atomic<int> DoneFor{0};  // the element whose design is complete (set under the pipeline's lock)
+    // The hand-overs, on the slot's own cache line: the element whose inputs and forces are ready,
+    // the element whose design is complete, and the workers asleep until the first is theirs. Counted,
+    // not flagged: a worker woken for this slot's element may still be on its way out of the wait when
+    // another, a window later, falls asleep on it.
+    std::atomic<int> PreparedFor{0};
+    std::atomic<int> DoneFor{0};
+    std::atomic<int> Sleepers{0};
+    std::condition_variable WorkerWake;  // waited on under the pipeline's lock
 };
 
 // A pause in a spinning wait, easing the core for its sibling thread.
@@ -75,6 +83,8 @@ inline void CpuRelax() noexcept {
 #endif
 }
 constexpr int kSpins = 2000;
+// How long a worker whose element is not yet prepared keeps looking, giving way, before it sleeps.
+constexpr std::chrono::microseconds kLookFor{200};
 
 // Thrown at a progress point of a worker when the run no longer wants its work.
 struct Abandoned {};
@@ -197,7 +207,9 @@ public:
             job.Forces.assign(static_cast<std::size_t>(std::max(0, combos_)) * Phase::kForces, 0.0f);
             job.Returned.assign(static_cast<std::size_t>(std::max(0, combos_)), 0);
         }
-        held_ = std::make_shared<HeldMessages>();
+        auto held = std::make_shared<HeldMessages>();
+        held_ = held.get();
+        heldSink_ = std::move(held);
         for (int w = 0; w < workers; ++w) { lanes_.push_back(std::make_unique<Lane<Phase>>(m_, stop_)); }
         run_.Progress.SetHoldListener(this);
         threads_.reserve(static_cast<std::size_t>(workers));
@@ -216,7 +228,8 @@ public:
             std::lock_guard lock(mutex_);
             stop_.store(true);
         }
-        workersWake_.notify_all();
+        resume_.notify_all();
+        for (auto& job : jobs_) { job.WorkerWake.notify_all(); }
         for (auto& t : threads_) { t.join(); }
     }
 
@@ -244,10 +257,12 @@ public:
                 if (job.DoneFor.load(std::memory_order_acquire) != i) {
                     // The other workers go on while this element takes its time: fill the free slots first.
                     if (preparedUpTo_ < reach) { Prepare(reach); }
+                    // Said before the last look, as the worker publishes before it looks whether anyone
+                    // waits: one of the two sees the other (both sequentially consistent).
                     std::unique_lock lock(mutex_);
-                    awaited_ = i;
-                    hostWake_.wait(lock, [&] { return job.DoneFor.load(std::memory_order_acquire) == i; });
-                    awaited_ = 0;
+                    awaited_.store(i);
+                    hostWake_.wait(lock, [&] { return job.DoneFor.load() == i; });
+                    awaited_.store(0, std::memory_order_relaxed);
                 }
                 // On one thread a fault flag the pump raised is found by this element's checks: design it
                 // again here, with the flag.
@@ -263,9 +278,9 @@ private:
     void Holding(bool held) noexcept override {
         {
             std::lock_guard lock(mutex_);
-            paused_ = held;
+            paused_.store(held);
         }
-        if (!held) { workersWake_.notify_all(); }
+        if (!held) { resume_.notify_all(); }
     }
 
     // Reads the inputs and fetches the forces of the elements up to `last`, on the run's thread.
@@ -274,27 +289,30 @@ private:
             int pending = TakeFpFaults();
             ~Faults() { RaiseFpFaults(pending); }
         } faults;
-        std::shared_ptr<MessageSink>& sink = ThisThreadPlatform().Messages;
+        // The held sink takes the thread's place and back by swapping, without counting references.
         struct Hold {
             std::shared_ptr<MessageSink>& sink;
-            std::shared_ptr<MessageSink> kept;
-            Hold(std::shared_ptr<MessageSink>& s, std::shared_ptr<MessageSink> held) : sink(s), kept(s) {
-                sink = std::move(held);
+            std::shared_ptr<MessageSink>& other;
+            Hold(std::shared_ptr<MessageSink>& s, std::shared_ptr<MessageSink>& o) : sink(s), other(o) {
+                sink.swap(other);
             }
-            ~Hold() { sink = std::move(kept); }
-        } hold(sink, held_);
+            ~Hold() { sink.swap(other); }
+            Hold(const Hold&) = delete;
+            Hold& operator=(const Hold&) = delete;
+        } hold(ThisThreadPlatform().Messages, heldSink_);
         while (preparedUpTo_ < last) {
             const int i = preparedUpTo_ + 1;
-            PrepareOne(JobOf(i), i);
+            ElementJob<Phase>& job = JobOf(i);
+            PrepareOne(job, i);
             preparedUpTo_ = i;
+            // Handed over at once, so that no worker waits for a batch; woken only when it sleeps, which
+            // costs this thread more than an element (published before the look, as in Run).
+            job.PreparedFor.store(i);
+            if (job.Sleepers.load() != 0) {
+                { std::lock_guard lock(mutex_); }
+                job.WorkerWake.notify_all();
+            }
         }
-        bool starving = false;
-        {
-            std::lock_guard lock(mutex_);
-            prepared_ = preparedUpTo_;
-            starving = waitingWorkers_ != 0;
-        }
-        if (starving) { workersWake_.notify_all(); }
     }
 
     void PrepareOne(ElementJob<Phase>& job, int i) {
@@ -373,34 +391,56 @@ private:
         RaiseFpFaults(job.LeftFaults);
     }
 
+    // Waits until element i is prepared and the run is not held; false when the run no longer wants
+    // work. The lock is taken only to sleep: a ready element, the common case, costs two loads.
+    bool AwaitStart(ElementJob<Phase>& job, int i) {
+        const auto prepared = [&] { return job.PreparedFor.load(std::memory_order_acquire) == i; };
+        for (int spin = 0; spin < kSpins && !prepared() && !stop_.load(std::memory_order_relaxed); ++spin) {
+            CpuRelax();
+        }
+        // While the run's thread is what holds the workers back, each element comes within a few
+        // microseconds, and waking a sleeper would cost that thread more than the element: go on
+        // looking, giving way to other threads, for a while before sleeping.
+        if (!prepared()) {
+            const auto until = std::chrono::steady_clock::now() + kLookFor;
+            while (!prepared() && !stop_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+        }
+        if (!prepared()) {
+            std::unique_lock lock(mutex_);
+            job.Sleepers.fetch_add(1);
+            job.WorkerWake.wait(lock, [&] { return stop_.load() || job.PreparedFor.load() == i; });
+            job.Sleepers.fetch_sub(1, std::memory_order_relaxed);
+        }
+        // A suspended run holds its workers at the next element.
+        if (paused_.load()) {
+            std::unique_lock lock(mutex_);
+            resume_.wait(lock, [&] { return stop_.load() || !paused_.load(); });
+        }
+        return !stop_.load();
+    }
+
     void Work(Lane<Phase>& lane) noexcept {
         for (;;) {
             const int i = nextClaim_.fetch_add(1, std::memory_order_relaxed);
             if (i > n_) { return; }
-            {
-                // A suspended run holds its workers at the next element.
-                std::unique_lock lock(mutex_);
-                const auto ready = [&] { return stop_.load() || (prepared_ >= i && !paused_); };
-                if (!ready()) {
-                    ++waitingWorkers_;
-                    workersWake_.wait(lock, ready);
-                    --waitingWorkers_;
-                }
-                if (stop_.load()) { return; }
-            }
             ElementJob<Phase>& job = JobOf(i);
+            if (!AwaitStart(job, i)) { return; }
             try {
                 Design(job, lane, true);
             } catch (const Abandoned&) { return; } catch (...) {
                 job.Fault = std::current_exception();
             }
-            bool awaited = false;
-            {
-                std::lock_guard lock(mutex_);
-                job.DoneFor.store(i, std::memory_order_release);
-                awaited = awaited_ == i;
+            // Published before the look at who waits, as the run's thread says it waits before its last
+            // look (both sequentially consistent): one of the two sees the other. The lock, taken only
+            // when the run's thread waits for this element, keeps the wake from falling between its look
+            // and its sleep.
+            job.DoneFor.store(i);
+            if (awaited_.load() == i) {
+                { std::lock_guard lock(mutex_); }
+                hostWake_.notify_one();
             }
-            if (awaited) { hostWake_.notify_one(); }
         }
     }
 
@@ -412,17 +452,17 @@ private:
     int window_ = 1;
     int preparedUpTo_ = 0;
     std::vector<ElementJob<Phase>> jobs_;
-    std::shared_ptr<HeldMessages> held_;
+    HeldMessages* held_ = nullptr;
+    std::shared_ptr<MessageSink> heldSink_;  // held_, or the thread's own sink while it is lent out
 
-    // The workers' side of the run: what is prepared, whether the user holds the run, whether the
-    // run still wants work, and which element the run's thread waits for.
+    // The workers' side of the run, beside each slot's own: whether the user holds the run, whether
+    // the run still wants work, and which element the run's thread sleeps for. Changed under the lock
+    // when a sleeper may be waiting for them, read without it.
     std::mutex mutex_;
-    std::condition_variable workersWake_, hostWake_;
-    int prepared_ = 0;
-    int waitingWorkers_ = 0;
-    bool paused_ = false;
-    int awaited_ = 0;
-    std::atomic<bool> stop_{false};  // also read, without the lock, at a lane's progress points
+    std::condition_variable resume_, hostWake_;
+    std::atomic<bool> paused_{false};
+    std::atomic<int> awaited_{0};
+    std::atomic<bool> stop_{false};  // also read at a lane's progress points
     std::atomic<int> nextClaim_{1};
     Lane<Phase> hostLane_;
     std::vector<std::unique_ptr<Lane<Phase>>> lanes_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnel {
@@ -205,6 +206,37 @@ TEST(HeadlessToolkit, RecordsCaptionsEnabledStatesAndBounds) {
     EXPECT_EQ(r.Caption.at("dlg"), "Dialog");
     EXPECT_EQ(r.Caption.at("Ok"), "&Close");
     EXPECT_THROW(dialog.window->SetCaption("missing", "x"), std::invalid_argument);
+}
+
+// Without the log a window goes through the same script alike: the same presses, pumps, last
+// captions and enabled states; only the histories stay empty.
+TEST(HeadlessToolkit, WithoutTheLogKeepsTheLastStateAndActsAlike) {
+    const auto run = [](bool keepLog) {
+        HeadlessOptions options;
+        options.KeepLog = keepLog;
+        HeadlessToolkit toolkit(options);
+        toolkit.Script({UserAction::PressAt(2, "Ok"), UserAction::PressAt(3, "No")});
+        Dialog dialog(toolkit);
+        dialog.workPumps = 5;
+        dialog.finishCaption = "Fail";
+        dialog.finishEnabled = false;
+        dialog.window->SetEnabled("No", false);
+        dialog.window->SetEnabled("No", true);
+        dialog.window->ShowModal();
+        return std::make_pair(dialog.events, toolkit.Last());
+    };
+    const auto [kept, withLog] = run(true);
+    const auto [events, without] = run(false);
+    EXPECT_EQ(events, kept);
+    EXPECT_EQ(without.Pumps, withLog.Pumps);
+    EXPECT_EQ(without.Caption, withLog.Caption);
+    EXPECT_EQ(without.Enabled, withLog.Enabled);
+    EXPECT_EQ(without.Loaded, withLog.Loaded);
+    EXPECT_FALSE(withLog.Log.empty());
+    EXPECT_FALSE(withLog.Captions.empty());
+    EXPECT_TRUE(without.Log.empty());
+    EXPECT_TRUE(without.Captions.empty());
+    EXPECT_TRUE(without.EnabledStates.empty());
 }
 
 TEST(HeadlessToolkit, CallsHooksInsideTheirPump) {
