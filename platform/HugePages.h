@@ -23,9 +23,12 @@ inline void AdviseHugePages(const void* begin, std::size_t bytes) noexcept {
 #if defined(MADV_HUGEPAGE)
     if (begin == nullptr || bytes < kHugePagesFrom) { return; }
     static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
-    if (to > from) { (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); }
+    // The buffer's own pointer moved to its first and past its last whole page.
+    char* const start = static_cast<char*>(const_cast<void*>(begin));
+    const auto at = reinterpret_cast<std::uintptr_t>(start);
+    char* const from = start + (page - at % page) % page;
+    char* const to = start + bytes - (at + bytes) % page;
+    if (to > from) { (void)::madvise(from, static_cast<std::size_t>(to - from), MADV_HUGEPAGE); }
 #else
     (void)begin, (void)bytes;
 #endif
