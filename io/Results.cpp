@@ -350,9 +350,8 @@ void FieldsJson(Chunk& out, const Group& g, bool first) {
     }
 }
 
-// The records of `records` appended to `text` by `write(text, begin, end)`: a large table in parts on
-// several threads (at most 8), each part into its own text, joined in order, so that the text is the
-// one a single part gives. A part is some thirty thousand values, whatever the records hold (a
+// The records of `records` appended to `text` by `write(text, begin, end)`, a large table in parts
+// on threads (AppendInParts): a part is some thirty thousand values, whatever the records hold (a
 // stiffener's are four times a plate's).
 template <class Write>
 void WriteInParts(std::string& text, const std::vector<Record>& records, Write write) {
@@ -362,18 +361,7 @@ void WriteInParts(std::string& text, const std::vector<Record>& records, Write w
     if (!records.empty()) {
         for (const Group& g : records.front().Groups) { perRecord += g.Fields.size(); }
     }
-    const std::size_t parts = std::min<std::size_t>(
-        {count * perRecord / kValuesPerPart, count, 8, std::max(1U, std::thread::hardware_concurrency())});
-    if (parts <= 1) {
-        write(text, 0, count);
-        return;
-    }
-    std::vector<std::string> texts(parts);
-    OnThreads(parts, [&](std::size_t k) { write(texts[k], count * k / parts, count * (k + 1) / parts); });
-    for (auto& done : texts) {
-        text += done;
-        std::string().swap(done);
-    }
+    AppendInParts(text, count, count * perRecord / kValuesPerPart, write);
 }
 
 // Records [begin, end) of a table, each after its separator: the same text whichever part of the

@@ -3,7 +3,9 @@
 // drawing the piers' curves) on threads of their own. The design's elements have theirs
 // (run/DesignThreads.h).
 #include <cstddef>
+#include <algorithm>
 #include <exception>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -32,6 +34,24 @@ void OnThreads(std::size_t n, Work&& work) {
     for (auto& t : threads) { t.join(); }
     for (const auto& f : faults) {
         if (f) { std::rethrow_exception(f); }
+    }
+}
+
+// The text of items [0, count), where `write(text, begin, end)` appends that of [begin, end): in
+// `parts` parts (at most 8, at most one per core), each on a thread of its own into a text of its
+// own, appended to `text` in order, so that it is the text a single part gives.
+template <class Write>
+void AppendInParts(std::string& text, std::size_t count, std::size_t parts, Write&& write) {
+    parts = std::min<std::size_t>({parts, count, 8, std::max(1U, std::thread::hardware_concurrency())});
+    if (parts <= 1) {
+        write(text, 0, count);
+        return;
+    }
+    std::vector<std::string> texts(parts);
+    OnThreads(parts, [&](std::size_t k) { write(texts[k], count * k / parts, count * (k + 1) / parts); });
+    for (auto& done : texts) {
+        text += done;
+        std::string().swap(done);
     }
 }
 

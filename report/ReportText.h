@@ -2,10 +2,8 @@
 // Numbers and cells as the design report shows them to people: engineering rounding (four
 // significant figures, no trailing noise), words where the engine writes a marker value. Full
 // precision stays in the results JSON and CSV.
-#include <algorithm>
 #include <cstddef>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Parallel.h"
@@ -29,21 +27,12 @@ inline constexpr int kSignificantFigures = 4;
 // The parts joined by `separator`, empty parts left out.
 [[nodiscard]] std::string Joined(const std::vector<std::string>& parts, const std::string& separator = "; ");
 
-// The rows [0, count) of a large table appended to `o` by `rows(text, begin, end)`: in parts on
-// several threads (at most 8), each part into its own text, joined in order, so that the text is
-// the one a single part gives.
+// The rows [0, count) of a large table appended to `o` by `rows(text, begin, end)`, in parts of at
+// least 256 rows on threads (AppendInParts).
 template <class Rows>
 void RowsInParts(std::string& o, std::size_t count, Rows rows) {
     constexpr std::size_t kRowsPerPart = 256;
-    const std::size_t parts =
-        std::min<std::size_t>({count / kRowsPerPart, 8, std::max(1U, std::thread::hardware_concurrency())});
-    if (parts <= 1) {
-        rows(o, 0, count);
-        return;
-    }
-    std::vector<std::string> texts(parts);
-    OnThreads(parts, [&](std::size_t k) { rows(texts[k], count * k / parts, count * (k + 1) / parts); });
-    for (const std::string& text : texts) { o += text; }
+    AppendInParts(o, count, count / kRowsPerPart, rows);
 }
 
 }  // namespace varnel::cli::report
